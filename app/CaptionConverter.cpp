@@ -1,0 +1,3 @@
+#include "app/CaptionConverter.h"
+
+int CaptionConverterMain() { return 0; }

@@ -1,0 +1,8 @@
+// The body of a thread.
+#pragma once
+
+class Runnable {
+ public:
+  virtual ~Runnable() {}
+  virtual void Run() = 0;
+};

@@ -1,0 +1,2 @@
+// Placeholder until the parameter table lands.
+#include "classes/config/params/ParamID.h"
