@@ -89,16 +89,16 @@ int GetUIStatus(CaptionState* state) {
 
 int CaptionConverterStart() {
   std::fprintf(stderr, "main - starting\n");
-  Config* config = ConfigFactory::GetInstance()->Connect(kConfigConnection);
-  if (config == nullptr) return CaptionConverterStartWith(nullptr, nullptr);
-  return CaptionConverterStartWith(config, new CQRX8Card(0, false, 207, nullptr));
+  return CaptionConverterStartWith(ConfigFactory::GetInstance()->Connect(kConfigConnection),
+                                   MakeCaptionCard);
 }
 
-int CaptionConverterStartWith(Config* config, CQRX8Card* card) {
+CQRX8Card* MakeCaptionCard() { return new CQRX8Card(0, false, 207, nullptr); }
+
+int CaptionConverterStartWith(Config* config, CardMaker makeCard) {
   g_config = config;
   if (g_config == nullptr) {
     std::fprintf(stderr, "#main - unable to connect to config\n");
-    delete card;
     return -1;
   }
   std::fprintf(stderr, "#main - Connect() returned success\n");
@@ -109,8 +109,8 @@ int CaptionConverterStartWith(Config* config, CQRX8Card* card) {
 
   ResetCaptionTranslators();
 
-  g_card = card;
-  if (g_card == nullptr || !g_card->BoardOpened()) {
+  g_card = makeCard();
+  if (!g_card->BoardOpened()) {
     delete g_card;
     g_card = nullptr;
     return 0;

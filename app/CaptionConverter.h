@@ -28,11 +28,13 @@ int CaptionConverterMain();
 
 // Start-up split out so tests can drive the loop one pass at a time.
 // CaptionConverterStart connects to the configuration manager and opens the
-// card; CaptionConverterStartWith takes the connection and the card object
-// (which it owns from then on, and deletes when the board did not open).
+// card; CaptionConverterStartWith takes the connection and the maker of the
+// card object (called at the point of start-up where the card is created).
 // Both return -1 or 0 as CaptionConverterMain does, 1 when the loop may run.
+typedef CQRX8Card* (*CardMaker)();
 int CaptionConverterStart();
-int CaptionConverterStartWith(Config* config, CQRX8Card* card);
+int CaptionConverterStartWith(Config* config, CardMaker makeCard);
+CQRX8Card* MakeCaptionCard();
 void CaptionConverterPass();
 
 void ResetCaptionTranslators();

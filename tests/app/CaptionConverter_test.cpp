@@ -15,6 +15,13 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
+uint32_t s_nextReg131 = 0;
+CQRX8Card* MakeRecordingCard() {
+  RecordingCard* card = new RecordingCard();
+  card->registers[131] = s_nextReg131;
+  return card;
+}
+
 class ConverterTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -43,8 +50,10 @@ class ConverterTest : public testing::Test {
 
 TEST_F(ConverterTest, ConfigurationFailureEndsWithMinusOne) {
   CaptureStderr();
-  EXPECT_EQ(-1, CaptionConverterStartWith(nullptr, nullptr));
+  const int destroyedBefore = RecordingCard::destroyed;
+  EXPECT_EQ(-1, CaptionConverterStartWith(nullptr, MakeRecordingCard));
   EXPECT_EQ("#main - unable to connect to config\n", GetCapturedStderr());
+  EXPECT_EQ(destroyedBefore, RecordingCard::destroyed);  // no card was made
 }
 
 TEST_F(ConverterTest, MainEndsAtItsConfigurationConnectionWithoutAManager) {
@@ -64,7 +73,7 @@ TEST_F(ConverterTest, UnopenedCardIsDeletedSilently) {
   config.values[eParamID_ClosedCaptionEnable] = 1;
   const int destroyedBefore = RecordingCard::destroyed;
   CaptureStderr();
-  EXPECT_EQ(0, CaptionConverterStartWith(&config, new RecordingCard()));
+  EXPECT_EQ(0, CaptionConverterStartWith(&config, MakeRecordingCard));
   EXPECT_EQ(
       "#main - Connect() returned success\n"
       "g_captionState.translateEnable is 1\n",
@@ -82,10 +91,10 @@ TEST_F(ConverterTest, StartUpOrderAndCardReportedConversion) {
     SCOPED_TRACE(row.code);
     config.values[eParamID_Virtual_UpDownCross] = 6;  // replaced by the card's report
     config.values[eParamID_ClosedCaptionEnable] = 1;
-    RecordingCard* c = new RecordingCard();
-    c->registers[131] = (row.code << 24) | 0x00ABCDEF;
+    s_nextReg131 = (row.code << 24) | 0x00ABCDEF;
     CaptureStderr();
-    ASSERT_EQ(1, CaptionConverterStartWith(&config, c));
+    ASSERT_EQ(1, CaptionConverterStartWith(&config, MakeRecordingCard));
+    RecordingCard* c = static_cast<RecordingCard*>(g_card);
     GetCapturedStderr();
     EXPECT_EQ(row.mode, g_captionState.conversionMode);
     EXPECT_EQ(1, g_captionState.translateEnable);
