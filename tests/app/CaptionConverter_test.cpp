@@ -28,11 +28,15 @@ class ConverterTest : public testing::Test {
     kr9sim::KR9Sim::Instance().Reset();
     g_config = &config;
     g_card = &card;
+    g_translator608.SetCard(&card);
+    g_translator708.SetCard(&card);
     g_captionState = {0, 0, 0};
   }
   void TearDown() override {
     g_config = nullptr;
     g_card = nullptr;
+    g_translator608.SetCard(nullptr);
+    g_translator708.SetCard(nullptr);
   }
 
   // Runs one pass and gives the card calls it made after the 154 write.
