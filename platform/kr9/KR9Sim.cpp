@@ -255,7 +255,12 @@ void KR9Sim::LoadEnvironment() {
   endHandler_ = &KR9Sim::PowerOff;
   std::string error;
   if (!LoadScript(script, &error)) {
-    std::fprintf(stderr, "kr9sim: %s: %s\n", script, error.c_str());
+    // A parse error names its line; an open error names the file itself.
+    if (error.compare(0, 11, "cannot open") == 0) {
+      std::fprintf(stderr, "kr9sim: %s\n", error.c_str());
+    } else {
+      std::fprintf(stderr, "kr9sim: %s: %s\n", script, error.c_str());
+    }
     opened_ = false;
   }
 }

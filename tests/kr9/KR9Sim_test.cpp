@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include <time.h>
+
 #include "platform/kr9/CQRX8Card.h"
 
 using kr9sim::Frame;
@@ -323,6 +325,72 @@ TEST(KR9SimProcessTest, BadScriptKeepsCardClosed) {
       },
       ::testing::ExitedWithCode(0), "kr9sim: .*kr9sim_bad.script: 3: frame: bad f1 '94'");
   std::remove(script.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+int64_t WallMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Without a script the card runs free in real time: empty frames, forever.
+TEST(KR9SimProcessTest, NoScriptRunsFreeInRealTime) {
+  EXPECT_EXIT(
+      {
+        unsetenv("KR9_SIM_SCRIPT");
+        unsetenv("KR9_SIM_CAPTURE");
+        unsetenv("KR9_SIM_REALTIME");
+        KR9Sim& sim = KR9Sim::Instance();
+        sim.Reset();
+        sim.SetFrameRate(8);  // 20 ms frames
+        sim.LoadEnvironment();
+        CQRX8Card card(0, false, 207, nullptr);
+        card.EnableEvent(1, 12);
+        const int64_t start = WallMs();
+        for (int i = 0; i < 6; ++i) {
+          if (!card.WaitForEvent(12, 43)) std::exit(2);
+        }
+        uint32_t pair = 1;
+        card.ReadRegister(152, &pair);
+        const int64_t elapsed = WallMs() - start;
+        std::exit(card.BoardOpened() && pair == 0x8080 && sim.CurrentFrame() == 5 &&
+                          elapsed >= 100
+                      ? 0
+                      : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(KR9SimProcessTest, RealtimePacesTheScript) {
+  KR9Sim& sim = KR9Sim::Instance();
+  sim.Reset();
+  sim.SetFrameRate(8);
+  sim.SetRealtime(true);
+  sim.AddEmptyFrames(4);
+  CQRX8Card card(0, false, 207, nullptr);
+  card.EnableEvent(1, 12);
+  const int64_t start = WallMs();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(card.WaitForEvent(12, 43));
+  EXPECT_GE(WallMs() - start, 59);
+  EXPECT_EQ(sim.VirtualTimeUs(), 60000);
+  sim.Reset();
+}
+
+TEST(KR9SimProcessTest, MissingScript) {
+  EXPECT_EXIT(
+      {
+        setenv("KR9_SIM_SCRIPT", "/nonexistent/kr9.script", 1);
+        KR9Sim::Instance().Reset();
+        KR9Sim::Instance().LoadEnvironment();
+        CQRX8Card card(0, false, 207, nullptr);
+        std::exit(card.BoardOpened() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0),
+      "kr9sim: cannot open script /nonexistent/kr9.script: No such file or directory");
 }
 
 }  // namespace
