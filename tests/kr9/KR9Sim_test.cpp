@@ -251,9 +251,21 @@ TEST_F(KR9SimTest, IdleWaitLetsFramesPass) {
 TEST_F(KR9SimTest, WaitWithoutEnabledEventTimesOut) {
   sim_.Reset();
   sim_.AddEmptyFrames(1);
+  EXPECT_FALSE(sim_.EventEnabled(12));
+  sim_.AddEmptyFrames(1);
   EXPECT_FALSE(card_->WaitForEvent(12, 43));
   EXPECT_EQ(sim_.VirtualTimeUs(), 43000);
-  EXPECT_EQ(sim_.CurrentFrame(), -1);
+  EXPECT_EQ(sim_.CurrentFrame(), 1);  // frames 0 and 1 went by unprocessed
+  EXPECT_FALSE(card_->WaitForEvent(12, 43));  // test mode, none left: no frame
+  EXPECT_EQ(sim_.CurrentFrame(), 1);
+  EXPECT_EQ(sim_.FrameEventEnabledAfterWrites(), -1);
+  sim_.AddEmptyFrames(1);
+  card_->WriteRegister(88, 24);
+  card_->EnableEvent(1, 12);
+  card_->WriteRegister(154, 1, 0x10000, 16);
+  EXPECT_TRUE(sim_.EventEnabled(12));
+  EXPECT_EQ(sim_.FrameEventEnabledAfterWrites(), 1);
+  EXPECT_TRUE(card_->WaitForEvent(12, 43));
 }
 
 TEST_F(KR9SimTest, BoardSettings) {
