@@ -114,6 +114,8 @@ void KR9Sim::Reset() {
   packetCount_ = 0;
   idleWaits_ = 0;
   frameWaits_ = 0;
+  writeCount_ = 0;
+  enabledAfterWrites_ = -1;
 }
 
 void KR9Sim::SetBoardOpened(bool opened) { opened_ = opened; }
@@ -233,6 +235,10 @@ uint32_t KR9Sim::PeekRegister(uint32_t reg) const {
 uint64_t KR9Sim::PacketCount() const { return packetCount_; }
 uint64_t KR9Sim::IdleWaitCount() const { return idleWaits_; }
 uint64_t KR9Sim::FrameWaitCount() const { return frameWaits_; }
+bool KR9Sim::EventEnabled(uint32_t event) const {
+  return event < kEventCount && eventEnabled_[event];
+}
+int64_t KR9Sim::FrameEventEnabledAfterWrites() const { return enabledAfterWrites_; }
 
 int64_t KR9Sim::TimecodeToFrame(const std::string& timecode, int rate) {
   return KR9SimScc::TimecodeToFrame(timecode, rate);
@@ -255,7 +261,12 @@ void KR9Sim::LoadEnvironment() {
   endHandler_ = &KR9Sim::PowerOff;
   std::string error;
   if (!LoadScript(script, &error)) {
-    std::fprintf(stderr, "kr9sim: %s: %s\n", script, error.c_str());
+    // A parse error names its line; an open error names the file itself.
+    if (error.compare(0, 11, "cannot open") == 0) {
+      std::fprintf(stderr, "kr9sim: %s\n", error.c_str());
+    } else {
+      std::fprintf(stderr, "kr9sim: %s: %s\n", script, error.c_str());
+    }
     opened_ = false;
   }
 }
@@ -379,6 +390,7 @@ bool KR9Sim::Write(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) 
   const uint32_t bits = shift >= 32 ? 0 : (value << shift) & mask;
   const uint32_t before = regs_[reg];
   uint32_t after = (before & ~mask) | bits;
+  ++writeCount_;
   if (recording_) {
     writes_.push_back(RegisterWrite{currentFrame_ < 0 ? 0 : currentFrame_, reg, value, mask, shift});
   }
@@ -467,6 +479,9 @@ void KR9Sim::Commit(uint32_t control) {
 bool KR9Sim::EnableEvent(uint32_t enable, uint32_t event) {
   if (event >= kEventCount) return false;
   eventEnabled_[event] = enable != 0;
+  if (event == kFrameEvent && enable && enabledAfterWrites_ < 0) {
+    enabledAfterWrites_ = static_cast<int64_t>(writeCount_);
+  }
   return true;
 }
 
@@ -479,8 +494,8 @@ bool KR9Sim::EventCount(uint32_t event, uint32_t* count) const {
 bool KR9Sim::WaitForEvent(uint32_t event, uint32_t timeoutMs) {
   ++frameWaits_;
   const int64_t limit = nowUs_ + static_cast<int64_t>(timeoutMs) * 1000;
-  if (event != kFrameEvent || event >= kEventCount || !eventEnabled_[event]) {
-    AdvanceTo(limit);
+  if (event != kFrameEvent || !eventEnabled_[kFrameEvent]) {
+    PassTime(limit);  // no such event: frames go by while the wait runs out
     return false;
   }
   const bool available = FrameAvailable();
@@ -501,8 +516,12 @@ bool KR9Sim::WaitForEvent(uint32_t event, uint32_t timeoutMs) {
 
 bool KR9Sim::IdleWait(uint32_t ms) {
   ++idleWaits_;
-  const int64_t until = nowUs_ + static_cast<int64_t>(ms) * 1000;
-  // Frames whose boundary passes during the pause arrive unprocessed.
+  PassTime(nowUs_ + static_cast<int64_t>(ms) * 1000);
+  return true;
+}
+
+void KR9Sim::PassTime(int64_t until) {
+  // Frames whose boundary passes meanwhile arrive unprocessed.
   while (Boundary(currentFrame_ + 1) <= until) {
     if (!FrameAvailable()) {
       EndOfFrames();
@@ -512,7 +531,6 @@ bool KR9Sim::IdleWait(uint32_t ms) {
     LatchNextFrame();
   }
   AdvanceTo(until);
-  return true;
 }
 
 }  // namespace kr9sim

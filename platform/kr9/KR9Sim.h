@@ -66,8 +66,10 @@ class KR9Sim {
 
   static KR9Sim& Instance();
 
-  // A fresh card: opens, rate 4, standard 5, conversion 0, no frames, no
-  // capture, virtual clock at 0, recording on, no end handler.
+  // A fresh card: opens, rate 4, standard 5, conversion 0, registers 0, no
+  // frames, frame event not enabled, no capture, virtual clock at 0, not real
+  // time, recording on, no end handler. After Reset the test owns the card:
+  // the environment is not read.
   void Reset();
 
   // Sticky settings ("board" directive).
@@ -90,8 +92,10 @@ class KR9Sim {
   bool LoadScript(const std::string& path, std::string* error);
   bool ParseScript(const std::string& text, const std::string& baseDir, std::string* error);
 
-  // Called when a frame is wanted and none is left. Without a handler the
-  // waits just report no frame.
+  // Called when a frame is wanted and none is left (in WaitForEvent, or when
+  // a frame boundary passes during IdleWait). Without a handler the waits
+  // just report no frame. A test's handler may throw to unwind out of a
+  // converter loop that never returns.
   void SetEndHandler(void (*handler)());
   // Capture file, one line per committed packet and per switch change.
   bool OpenCapture(const std::string& path);
@@ -108,6 +112,10 @@ class KR9Sim {
   uint64_t PacketCount() const;                // committed packets, recorded or not
   uint64_t IdleWaitCount() const;
   uint64_t FrameWaitCount() const;
+  bool EventEnabled(uint32_t event) const;
+  // Register writes made before the frame event was first enabled (counted
+  // whether recording or not); -1 while it never was.
+  int64_t FrameEventEnabledAfterWrites() const;
 
   // SCC timecode HH:MM:SS:FF (';' or '.' before the frames: drop-frame) to a
   // frame number at the given frame-rate index; -1 when malformed.
@@ -150,6 +158,7 @@ class KR9Sim {
   void Latch(const Frame* frame);
   int64_t Boundary(int64_t frame) const;
   void AdvanceTo(int64_t us);
+  void PassTime(int64_t until);
   void SwitchWritten(uint32_t before, uint32_t after);
   void Commit(uint32_t control);
   void EndOfFrames();
@@ -190,6 +199,8 @@ class KR9Sim {
   uint64_t packetCount_ = 0;
   uint64_t idleWaits_ = 0;
   uint64_t frameWaits_ = 0;
+  uint64_t writeCount_ = 0;
+  int64_t enabledAfterWrites_ = -1;
 
   friend class ::CQRX8Card;
 };

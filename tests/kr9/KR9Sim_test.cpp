@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include <time.h>
+
 #include "platform/kr9/CQRX8Card.h"
 
 using kr9sim::Frame;
@@ -249,9 +251,21 @@ TEST_F(KR9SimTest, IdleWaitLetsFramesPass) {
 TEST_F(KR9SimTest, WaitWithoutEnabledEventTimesOut) {
   sim_.Reset();
   sim_.AddEmptyFrames(1);
+  EXPECT_FALSE(sim_.EventEnabled(12));
+  sim_.AddEmptyFrames(1);
   EXPECT_FALSE(card_->WaitForEvent(12, 43));
   EXPECT_EQ(sim_.VirtualTimeUs(), 43000);
-  EXPECT_EQ(sim_.CurrentFrame(), -1);
+  EXPECT_EQ(sim_.CurrentFrame(), 1);  // frames 0 and 1 went by unprocessed
+  EXPECT_FALSE(card_->WaitForEvent(12, 43));  // test mode, none left: no frame
+  EXPECT_EQ(sim_.CurrentFrame(), 1);
+  EXPECT_EQ(sim_.FrameEventEnabledAfterWrites(), -1);
+  sim_.AddEmptyFrames(1);
+  card_->WriteRegister(88, 24);
+  card_->EnableEvent(1, 12);
+  card_->WriteRegister(154, 1, 0x10000, 16);
+  EXPECT_TRUE(sim_.EventEnabled(12));
+  EXPECT_EQ(sim_.FrameEventEnabledAfterWrites(), 1);
+  EXPECT_TRUE(card_->WaitForEvent(12, 43));
 }
 
 TEST_F(KR9SimTest, BoardSettings) {
@@ -323,6 +337,72 @@ TEST(KR9SimProcessTest, BadScriptKeepsCardClosed) {
       },
       ::testing::ExitedWithCode(0), "kr9sim: .*kr9sim_bad.script: 3: frame: bad f1 '94'");
   std::remove(script.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+int64_t WallMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Without a script the card runs free in real time: empty frames, forever.
+TEST(KR9SimProcessTest, NoScriptRunsFreeInRealTime) {
+  EXPECT_EXIT(
+      {
+        unsetenv("KR9_SIM_SCRIPT");
+        unsetenv("KR9_SIM_CAPTURE");
+        unsetenv("KR9_SIM_REALTIME");
+        KR9Sim& sim = KR9Sim::Instance();
+        sim.Reset();
+        sim.SetFrameRate(8);  // 20 ms frames
+        sim.LoadEnvironment();
+        CQRX8Card card(0, false, 207, nullptr);
+        card.EnableEvent(1, 12);
+        const int64_t start = WallMs();
+        for (int i = 0; i < 6; ++i) {
+          if (!card.WaitForEvent(12, 43)) std::exit(2);
+        }
+        uint32_t pair = 1;
+        card.ReadRegister(152, &pair);
+        const int64_t elapsed = WallMs() - start;
+        std::exit(card.BoardOpened() && pair == 0x8080 && sim.CurrentFrame() == 5 &&
+                          elapsed >= 100
+                      ? 0
+                      : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(KR9SimProcessTest, RealtimePacesTheScript) {
+  KR9Sim& sim = KR9Sim::Instance();
+  sim.Reset();
+  sim.SetFrameRate(8);
+  sim.SetRealtime(true);
+  sim.AddEmptyFrames(4);
+  CQRX8Card card(0, false, 207, nullptr);
+  card.EnableEvent(1, 12);
+  const int64_t start = WallMs();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(card.WaitForEvent(12, 43));
+  EXPECT_GE(WallMs() - start, 59);
+  EXPECT_EQ(sim.VirtualTimeUs(), 60000);
+  sim.Reset();
+}
+
+TEST(KR9SimProcessTest, MissingScript) {
+  EXPECT_EXIT(
+      {
+        setenv("KR9_SIM_SCRIPT", "/nonexistent/kr9.script", 1);
+        KR9Sim::Instance().Reset();
+        KR9Sim::Instance().LoadEnvironment();
+        CQRX8Card card(0, false, 207, nullptr);
+        std::exit(card.BoardOpened() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0),
+      "kr9sim: cannot open script /nonexistent/kr9.script: No such file or directory");
 }
 
 }  // namespace
