@@ -35,6 +35,14 @@ TEST(DescriptorRegistryEmpty, FillingAnotherMapLeavesTheRegistryEmpty) {
   for (auto& entry : local) delete entry.second;
 }
 
+TEST(DescriptorRegistryEmpty, MapWithEntriesIsLeftAlone) {
+  std::map<eParamID, ParamDescriptor*> local;
+  local[eParamID_Alarm] = nullptr;
+  CreateDescriptorsFromTables(local);
+  EXPECT_EQ(local.size(), 1u);
+  EXPECT_EQ(local[eParamID_Alarm], nullptr);
+}
+
 TEST(DescriptorRegistryEmpty, UnknownValueTypeGetsNoDescriptor) {
   ParamTableRow row = GetParamTable()[0];
   row.valueType = static_cast<ParamValueType>(7);

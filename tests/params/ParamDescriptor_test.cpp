@@ -1,7 +1,10 @@
 // Descriptor queries by value type, read live from the table rows.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "classes/config/params/DescriptorRegistry.h"
 #include "platform/kr9/KR9SerialNumber.h"
@@ -203,6 +206,23 @@ TEST(EnumDescriptor, ChoicesNeedNotBeContiguous) {
   EXPECT_EQ(values.rbegin()->first, 67108864);
   EXPECT_EQ(alarm->GetEnumValue(67108864).GetLongLabel(), "Sidebar Jam");
   EXPECT_FALSE(alarm->GetEnumValue(1024).IsValid());
+}
+
+TEST(EnumDescriptor, SharedDescriptorFillsItsChoicesOnce) {
+  auto d = Make<EnumDescriptor>(eParamID_AudioMapChannel2_Universal);
+  ASSERT_TRUE(d);
+  std::atomic<int> good{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&d, &good, t] {
+      const EnumValueDescriptor v = d->GetEnumValue(t);
+      const bool lookup = v.IsValid() && v.GetValue() == t;
+      if (lookup && d->GetEnumValues().size() == 49u) ++good;
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(good.load(), 8);
+  EXPECT_EQ(d->GetEnumValue(48).GetShortLabel(), "S 2 Ch16");
 }
 
 TEST(DecimalDescriptor, PrecisionAndIntegerLimits) {

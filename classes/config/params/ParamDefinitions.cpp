@@ -140,6 +140,117 @@ constexpr EnumValueRow kAlarm[] = {
     {67108864, "Sidebar", "Sidebar Jam"},
 };
 
+// ---- Choice lists of the plain settings and status rows --------------------
+
+constexpr EnumValueRow kNoYes[] = {{0, "No", "No"}, {1, "Yes", "Yes"}};
+constexpr EnumValueRow kDisabledEnabled[] = {{0, "Disabled", "Disabled"}, {1, "Enabled", "Enabled"}};
+
+// Analog component levels.
+constexpr EnumValueRow kComponentLevel[] = {
+    {0, "SMPTE", "SMPTE/N10"}, {1, "Betacam", "Betacam 7.5 IRE"}, {2, "Betacam 0", "Betacam 0 IRE"}, {3, "MII", "MII"}};
+constexpr EnumValueRow kNTSCLevels[] = {{0, "7.5 IRE", "7.5 IRE Setup"}, {1, "0 IRE", "No Setup (Japan)"}};
+
+// Analog audio level that corresponds to digital full scale.
+constexpr EnumValueRow kAnalogAudioStandard[] = {
+    {0, "+24 dBu", "+24 dBu Full Scale"}, {1, "+22 dBu", "+22 dBu Full Scale"},
+    {2, "+20 dBu", "+20 dBu Full Scale"}, {3, "+18 dBu", "+18 dBu Full Scale"},
+    {4, "+15 dBu", "+15 dBu Full Scale"}, {5, "+12 dBu", "+12 dBu Full Scale"}};
+
+// Embedded audio groups on the SDI outputs.
+constexpr EnumValueRow kEmbeddedAudioOut[] = {
+    {0, "Off", "Off"}, {1, "Group 1", "Group 1"}, {2, "Grp 1+2", "Groups 1 and 2"}, {3, "Grp 1-4", "Groups 1 to 4"}};
+
+constexpr EnumValueRow kUpconvertMode[] = {
+    {0, "Anamrph", "Anamorphic"}, {1, "Pillar", "Pillarbox"}, {2, "Zoom 14:9", "Zoom 14:9"},
+    {3, "Zoom LB", "Zoom Letterbox"}, {4, "Zoom Wde", "Zoom Wide"}};
+constexpr EnumValueRow kDownconvertMode[] = {
+    {0, "Ltrbox", "Letterbox"}, {1, "Crop", "Crop"}, {2, "Anamrph", "Anamorphic"}, {3, "14:9", "14:9 Letterbox"},
+    {4, "AFD", "Follow AFD"}};
+// Downconversion used when the input carries no AFD.
+constexpr EnumValueRow kAFDDefaultDownconvert[] = {
+    {0, "Ltrbox", "Letterbox"}, {1, "Crop", "Crop"}, {2, "Anamrph", "Anamorphic"}, {3, "14:9", "14:9 Letterbox"}};
+constexpr EnumValueRow kSDAspectRatio[] = {{0, "4:3", "4:3"}, {1, "16:9", "16:9"}};
+
+// Active Format Description inserted in the output (SMPTE 2016-1 codes).
+constexpr EnumValueRow kAFDInsert[] = {
+    {0, "Off", "Off"},        {1, "Follow", "Follow Conversion"},  {2, "AFD 2", "Box 16:9 (top)"},
+    {3, "AFD 3", "Box 14:9 (top)"}, {4, "AFD 4", "Box > 16:9 (center)"}, {5, "AFD 8", "Full Frame"},
+    {6, "AFD 9", "4:3 (center)"},   {7, "AFD 10", "16:9 (center)"},     {8, "AFD 11", "14:9 (center)"},
+    {9, "AFD 13", "4:3 w/ 14:9 protect"}, {10, "AFD 14", "16:9 w/ 14:9 protect"},
+    {11, "AFD 15", "16:9 w/ 4:3 protect"}};
+
+constexpr EnumValueRow kOutputTimingMode[] = {
+    {1, "Input", "Follow Input"}, {2, "Ref", "Follow Reference"}, {3, "Free Run", "Free Run"}};
+
+constexpr EnumValueRow kKeyerSource[] = {
+    {0, "Off", "Off"}, {1, "SDI 1", "SDI 1"}, {2, "SDI 2", "SDI 2"}, {3, "Cmposite", "Composite"},
+    {4, "Cmponent", "Component"}, {5, "Logo", "Stored Logo"}};
+
+constexpr EnumValueRow kFreezeOnInputLoss[] = {
+    {0, "Black", "Black on Loss"}, {1, "Freeze", "Freeze Last Frame"}, {2, "Bars", "Color Bars on Loss"},
+    {3, "Pass", "Pass Through"}};
+
+// Action of a general-purpose input.
+constexpr EnumValueRow kGPIIn[] = {
+    {0, "None", "None"},           {1, "Freeze", "Freeze Output"},      {2, "Video SG", "Video Test Signal"},
+    {3, "Audio SG", "Audio Test Signal"}, {4, "Recall 1", "Recall Preset 1"}, {5, "Recall 2", "Recall Preset 2"},
+    {6, "Recall 3", "Recall Preset 3"},   {7, "Recall 4", "Recall Preset 4"}, {8, "Recall 5", "Recall Preset 5"},
+    {9, "Recall 6", "Recall Preset 6"},   {10, "Recall 7", "Recall Preset 7"}, {11, "Recall 8", "Recall Preset 8"},
+    {12, "Recall 9", "Recall Preset 9"},  {13, "Recall 10", "Recall Preset 10"}};
+
+// Condition a general-purpose output signals.
+constexpr EnumValueRow kGPIOut[] = {
+    {0, "None", "None"},             {1, "Any Alarm", "Any Alarm"},        {2, "In Loss", "Input Loss"},
+    {3, "Ref Loss", "Reference Loss"}, {4, "HW Error", "Hardware Error"},  {5, "SW Error", "Software Error"},
+    {6, "Fmt Err", "Format Error"},    {7, "Voltage", "Internal Voltage Fault"},
+    {8, "PwrSup 1", "Power Supply 1 Off"}, {9, "PwrSup 2", "Power Supply 2 Off"},
+    {10, "Ovr Temp", "Over Temp Fault"}, {11, "SafeBoot", "Safe Boot Mode"}, {12, "Sidebar", "Sidebar Jam"},
+    {13, "No CC", "Captions Missing"}, {14, "Frozen", "Output Frozen"},  {15, "Tally", "On-Air Tally"}};
+
+constexpr EnumValueRow kVideoSG[] = {
+    {0, "Off", "Off"},                 {1, "Bars 75%", "Color Bars 75%"},  {2, "Bars 100%", "Color Bars 100%"},
+    {3, "SMPTE Bars", "SMPTE Color Bars"}, {4, "Black", "Black"},          {5, "White", "100% White"},
+    {6, "Gray 50%", "50% Gray"},       {7, "Ramp", "Luma Ramp"},           {8, "Multiburst", "Multiburst"},
+    {9, "Pluge", "Pluge"},             {10, "Crosshatch", "Crosshatch"},   {11, "Checkerbd", "Checkerboard"},
+    {12, "Red", "Red Field"},          {13, "Green", "Green Field"},       {14, "Blue", "Blue Field"},
+    {15, "SDI Check", "SDI Pathological"}};
+
+constexpr EnumValueRow kAudioSG[] = {
+    {0, "Off", "Off"},
+    {1, "1 kHz -20 dBFS", "1 kHz Tone at -20 dBFS"},
+    {2, "1 kHz -18 dBFS", "1 kHz Tone at -18 dBFS"},
+    {3, "400Hz -20 dBFS", "400 Hz Tone at -20 dBFS"},
+    {4, "400Hz -18 dBFS", "400 Hz Tone at -18 dBFS"},
+    {5, "Silence", "Digital Silence"},
+    {6, "Chan ID", "Channel Identification"}};
+
+constexpr EnumValueRow kSetToFactory[] = {
+    {0, "Reset?", "Up to Reset"}, {1, "Confirm?", "Up to Confirm"}, {2, "Reset?", "Both=Reset"},
+    {3, "Resetting", "Resetting"}};
+
+// Detected input, reference and sidebar formats: the output formats plus
+// "nothing there".
+#define KR9_DETECTED_FORMATS                                                                          \
+  {0, "1080i 60", "1080i 60"}, {1, "1080i 59", "1080i 59.94"}, {2, "1080i 50", "1080i 50"},             \
+      {3, "1080pS24", "1080pSF 24"}, {4, "1080pS23", "1080pSF 23.98"}, {5, "720p 60", "720p 60"},       \
+      {6, "720p 59", "720p 59.94"}, {7, "720p 50", "720p 50"}, {8, "525i 59", "525i 59.94"},             \
+      {9, "625i 50", "625i 50"}, {10, "Uninit'd", "Uninitialized"}
+constexpr EnumValueRow kDetectInputFormat[] = {KR9_DETECTED_FORMATS, {11, "No Input", "No Input"}};
+constexpr EnumValueRow kDetectReferenceFormat[] = {KR9_DETECTED_FORMATS, {11, "No Ref", "No Reference"}};
+constexpr EnumValueRow kDetectSidebarFormat[] = {KR9_DETECTED_FORMATS, {11, "None", "No Sidebar"}};
+#undef KR9_DETECTED_FORMATS
+
+constexpr EnumValueRow kDetectCaptioning[] = {
+    {0, "None", "None"}, {1, "608 Line21", "CEA-608 Line 21"}, {2, "608 Anc", "CEA-608 in Ancillary"},
+    {3, "708 CDP", "CEA-708 CDP"}, {4, "608+708", "CEA-608 and CEA-708"}};
+
+constexpr EnumValueRow kFrontPanelLock[] = {{0, "Unlocked", "Unlocked"}, {1, "Locked", "Locked"}};
+constexpr EnumValueRow kComplete[] = {{0, "Idle", "Idle"}, {1, "Done", "Complete"}};
+constexpr EnumValueRow kConfigCommand[] = {
+    {0, "", ""}, {1, "Save", "Save Config"}, {2, "Load", "Load Config"}, {3, "Import", "Import Config"},
+    {4, "Export", "Export Config"}};
+constexpr EnumValueRow kConfigCommandStatus[] = {{0, "Idle", "Idle"}, {1, "Busy", "In Progress"}, {2, "Done", "Complete"}};
+
 // ---- Definitions, ascending by identifier ----------------------------------
 
 constexpr ParamDefinition kDefinitions[] = {
@@ -150,6 +261,8 @@ constexpr ParamDefinition kDefinitions[] = {
     Choice(eParamID_OutputFormat_1, "Output Format", "Out Fmt", 0, kOutputFormat59),
     Choice(eParamID_OutputFormat_2, "Output Format", "Out Fmt", 0, kOutputFormat60),
     Choice(eParamID_OutputFormat_3, "Output Format", "Out Fmt", 0, kOutputFormat50),
+    Choice(eParamID_SDI2OutBypass, "SDI 2 Out Bypass", "SDI2 Byps", 0, kOffOn),
+    Choice(eParamID_AnalogOutBypass, "Analog Out Bypass", "AnlgByps", 0, kOffOn),
 
     Choice(eParamID_VideoInputSelect, "Video Input", "Vid In", 0, kVideoInput),
     Choice(eParamID_AudioInputSelect, "Audio Input", "Aud In", 0, kAudioInput),
@@ -166,21 +279,45 @@ constexpr ParamDefinition kDefinitions[] = {
     Choice(eParamID_AudioMapStereoCh5_6, "Audio Map Ch 5/6", "A Map5/6", 3, kAudioPairCh5_6),
     Choice(eParamID_AudioMapStereoCh7_8, "Audio Map Ch 7/8", "A Map7/8", 4, kAudioPair),
 
+    Choice(eParamID_ComponentInputLevel, "Component In Level", "CmpInLvl", 0, kComponentLevel),
+    Choice(eParamID_ComponentOutputLevel, "Component Out Lvl", "CmpOutLvl", 0, kComponentLevel),
+
     Choice(eParamID_FrameRateMode, "Frame Rates", "Fm Rates", 0, kFrameRates),
+    Choice(eParamID_NTSCLevels, "NTSC Levels", "NTSC Lvls", 0, kNTSCLevels),
+
+    Choice(eParamID_AnalogAudioStandard, "Analog Audio Std", "AnlgAudStd", 0, kAnalogAudioStandard),
 
     Number(eParamID_AudioDelay, "Audio Delay (mS)", "AudDelay", -32, 512, 0, "mS", 1, 5, 1),
+    Choice(eParamID_EmbeddedAudioOut, "Embedded Audio Out", "EmbAudOut", 0, kEmbeddedAudioOut),
     Choice(eParamID_AudioSRCBypass, "Sample Rate Conv", "SampRtCv", 0, kSampleRateConv),
+    Choice(eParamID_AudioFollowVideo, "Audio Follow Video", "AFV", 0, kOffOn),
+    Choice(eParamID_AudioFollowVideo_Save, "AFV Saved State", "AFV Save", 0, kOffOn),
+
+    Choice(eParamID_UpconvertMode, "Upconvert Mode", "Upcvt Mode", 0, kUpconvertMode),
+    Choice(eParamID_DownconvertMode, "Downconvert Mode", "Dncvt Mode", 0, kDownconvertMode),
+    Choice(eParamID_SDAspectRatioMode, "SD Aspect Ratio", "SD Aspect", 0, kSDAspectRatio),
+    Choice(eParamID_AFDDefaultDownconvert, "AFD Default Dncvt", "AFD Dflt", 0, kAFDDefaultDownconvert),
+    Choice(eParamID_AFDInsertSDI1, "AFD Insert SDI 1", "AFD SDI1", 0, kAFDInsert),
+    Choice(eParamID_AFDInsertSDI2, "AFD Insert SDI 2", "AFD SDI2", 0, kAFDInsert),
 
     // Output timing, per detected output format in the numbered rows.
+    Choice(eParamID_OutputTimingMode, "Output Timing Mode", "OutTmgMode", 1, kOutputTimingMode),
     Number(eParamID_OutputTimingHorizontal, "Output Timing H", "OuTimngH", 0, 1920, 0, "pixels"),
     Number(eParamID_OutputTimingVertical, "Output Timing V", "OuTimngV", -562, 562, 0, "lines"),
     Number(eParamID_OutputTimingFinePhase, "Analog Out Fine", "AlgOutFn", 0, 127, 0, "1/128px"),
+
+    Choice(eParamID_KeyerSourceSelect, "Keyer Source", "Keyer Src", 0, kKeyerSource),
+    Number(eParamID_KeyerSize, "Keyer Size", "Keyer Size", 0, 100, 100),
+    Number(eParamID_NoiseReduction, "Noise Reduction", "NoiseRed", 0, 100, 0),
+    Number(eParamID_DetailEnhancementH, "Detail Enhance H", "DtlEnhH", 0, 100, 0),
+    Number(eParamID_DetailEnhancementV, "Detail Enhance V", "DtlEnhV", 0, 100, 0),
 
     Choice(eParamID_ProcAmpEnable, "ProcAmp", "ProcAmp", 0, kOffOn),
     Number(eParamID_ProcAmpBlackYCGain, "ProcAmp Gain", "PAmpGain", 0, 150, 100, "", 1, 1, 2),
     Number(eParamID_ProcAmpBlackYCOffset, "ProcAmp Black", "PAmp Blk", -200, 200, 0, "IRE", 5, 1, 1),
     Number(eParamID_ProcAmpHue, "ProcAmp Hue", "PAmp Hue", -180, 180, 0, "deg"),
     Number(eParamID_ProcAmpSat, "ProcAmp Sat", "PAmp Sat", 0, 150, 100, "", 1, 1, 2),
+    Choice(eParamID_FreezeOnInputLoss, "Freeze on Loss", "FrzOnLoss", 0, kFreezeOnInputLoss),
 
     Choice(eParamID_AudioLevelAdjustEnable, "Audio Out Levels", "AuOutLvl", 0, kLevelAdjust),
     Number(eParamID_AudioLevelChannel1, "Audio Level Ch1", "AuLvlCh1", -36, 36, 0, "dB", 1, 5, 1),
@@ -202,7 +339,16 @@ constexpr ParamDefinition kDefinitions[] = {
     Choice(eParamID_AudioPhaseChannel8, "Audio Phase Ch8", "AuPhCh8", 0, kPhase),
 
     Choice(eParamID_ClosedCaptionOptions, "Caption Xlator", "CaptXlat", 0, kOffOn),
+    Choice(eParamID_PassVITCAndCC, "Pass VITC and CC", "PassVITC", 0, kOffOn),
+    Choice(eParamID_Remote, "Remote Control", "Remote", 0, kDisabledEnabled),
     Choice(eParamID_Authentication, "Authentication", "Auth", 0, kAuthentication),
+    Choice(eParamID_GPIIn, "GPI 1 Input", "GPI1 In", 0, kGPIIn),
+    Choice(eParamID_GPI2In, "GPI 2 Input", "GPI2 In", 0, kGPIIn),
+    Choice(eParamID_GPIOut, "GPI 1 Output", "GPI1 Out", 0, kGPIOut),
+    Choice(eParamID_GPI2Out, "GPI 2 Output", "GPI2 Out", 0, kGPIOut),
+    Choice(eParamID_FreezeOutput, "Freeze Output", "Freeze", 0, kOffOn),
+    Choice(eParamID_VideoSG, "Video Test Signal", "Video SG", 0, kVideoSG),
+    Choice(eParamID_AudioSG, "Audio Test Signal", "Audio SG", 0, kAudioSG),
 
     // Network. Addresses span 1.0.0.0 to 223.255.255.255, masks 0.0.0.0 to
     // 255.255.255.252.
@@ -223,6 +369,7 @@ constexpr ParamDefinition kDefinitions[] = {
            Ip4(192, 168, 0, 1)),
     Text(eParamID_SysName, "System Name", "Sys Name"),
     Text(eParamID_MACAddress, "MAC Address", "MAC Addr"),
+    Choice(eParamID_SNMPEnable, "SNMP", "SNMP", 0, kDisabledEnabled),
     Number(eParamID_SNMPTrapIP1, "SNMP Trap Dest 1", "TrapIP1", Ip4(1, 0, 0, 0), Ip4(223, 255, 255, 255),
            Ip4(192, 168, 0, 3)),
     Number(eParamID_SNMPPort1, "SNMP Trap Port 1", "TrapPrt1", 0, 65535, 162),
@@ -230,7 +377,11 @@ constexpr ParamDefinition kDefinitions[] = {
            Ip4(192, 168, 0, 3)),
     Number(eParamID_SNMPPort2, "SNMP Trap Port 2", "TrapPrt2", 0, 65535, 162),
 
+    Choice(eParamID_SuppressPSAlarm, "Suppress PS Alarm", "SupPSAlm", 0, kNoYes),
+    Choice(eParamID_SuppressFormatAlarm, "Suppress Fmt Alarm", "SupFmtAlm", 0, kNoYes),
+    Choice(eParamID_SuppressReferenceAlarm, "Suppress Ref Alarm", "SupRefAlm", 0, kNoYes),
     Choice(eParamID_ScreenSaverEnable, "Screen Saver", "ScrnSavr", 0, kScreenSaver),
+    Number(eParamID_DisplayIntensity, "Display Intensity", "DispIntens", 0, 100, 100),
 
     Number(eParamID_SerialNumber, "Serial Number", "Ser Num", -9999, 39999, 2962),
     Number(eParamID_SWVersion, "SW Version", "SW Ver", 0, static_cast<int32_t>(0xFFFFFFFFu), 0x0202002E),
@@ -239,15 +390,29 @@ constexpr ParamDefinition kDefinitions[] = {
     ChoiceUpTo(eParamID_SoftwareReset, "Reboot", "Reboot", 2, 3, kSoftwareReset),
     Number(eParamID_RegisterRecall, "Preset Recall", "PstRecll", 1, 10, 1),
     Number(eParamID_RegisterSave, "Preset Save", "Pst Save", 1, 10, 1),
+    Choice(eParamID_SetToFactory, "Factory Reset", "Factory", 0, kSetToFactory),
+    Choice(eParamID_IdentifyLed, "Identify LED", "Identify", 0, kOffOn),
+
+    // Detected status. Input, reference and sidebar keep room up to 16.
+    ChoiceUpTo(eParamID_DetectInputFormat, "Input Format", "Input Fmt", 16, 10, kDetectInputFormat),
+    ChoiceUpTo(eParamID_DetectReferenceFormat, "Reference Format", "Ref Fmt", 16, 10, kDetectReferenceFormat),
 
     Choice(eParamID_DetectOutputFormat, "Output Format", "OtputFmt", 1, kDetectOutputFormat),
+    Choice(eParamID_DetectCaptioning, "Captioning", "Captions", 0, kDetectCaptioning),
     Choice(eParamID_Virtual_UpDownCross, "Conversion Status", "Cnv Stat", 0, kUpDownCross),
+    ChoiceUpTo(eParamID_DetectSidebarFormat, "Sidebar Format", "SidebarFmt", 16, 10, kDetectSidebarFormat),
+    Choice(eParamID_DetectConfigIsFactory, "Factory Config", "FactCfg", 0, kNoYes),
     Choice(eParamID_ClosedCaptionEnable, "Caption Xlator", "CaptXlat", 0, kOffOn),
+
+    Choice(eParamID_FrontPanelLock, "Front Panel Lock", "Panel Lock", 0, kFrontPanelLock),
 
     Choice(eParamID_Warning_BitfileSwap, "Xilinx Status", "A/V Core", 0, kBitfileSwap),
     Text(eParamID_SystemPassword, "System Password", "Password"),
+    ChoiceUpTo(eParamID_RegisterRecallComplete, "Recall Complete", "ReclCmplt", 10, 0, kComplete),
+    ChoiceUpTo(eParamID_RegisterSaveComplete, "Save Complete", "SaveCmplt", 10, 0, kComplete),
     Choice(eParamID_RegisterRecallStatus, "Recall Status", "ReclStat", 0, kRecallStatus),
     ChoiceUpTo(eParamID_RegisterSaveStatus, "Save Status", "SaveStat", 2, 0, kSaveStatus),
+    ChoiceUpTo(eParamID_RegisterImportComplete, "Import Complete", "ImprtCmplt", 10, 0, kComplete),
     Text(eParamID_Register1Name, "Preset 1 Name", "Pst1 Name"),
     Text(eParamID_Register2Name, "Preset 2 Name", "Pst2 Name"),
     Text(eParamID_Register3Name, "Preset 3 Name", "Pst3 Name"),
@@ -259,10 +424,20 @@ constexpr ParamDefinition kDefinitions[] = {
     Text(eParamID_Register9Name, "Preset 9 Name", "Pst9 Name"),
     Text(eParamID_Register10Name, "Preset 10 Name", "Pst10 Name"),
 
+    Choice(eParamID_ConfigCommand, "Config Command", "CfgCmd", 0, kConfigCommand),
+    ChoiceUpTo(eParamID_ConfigCommandStatus, "Config Status", "CfgStatus", 4, 0, kConfigCommandStatus),
     Text(eParamID_ConfigPath, "Config Path", "CfgPath"),
     ChoiceUpTo(eParamID_Alarm, "Alarm Status", "Alarms", 512, 0, kAlarm),
     NoChoices(eParamID_LastSelectedParam, "", "", 0, 512, 0),
 };
+
+constexpr bool DefinitionsAscending() {
+  for (size_t i = 1; i < sizeof(kDefinitions) / sizeof(kDefinitions[0]); ++i) {
+    if (kDefinitions[i - 1].id >= kDefinitions[i].id) return false;
+  }
+  return true;
+}
+static_assert(DefinitionsAscending(), "one definition per identifier, in ascending order");
 
 // ---- Attributes -------------------------------------------------------------
 
