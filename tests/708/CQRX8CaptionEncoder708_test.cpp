@@ -4,10 +4,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/kr9/KR9Sim.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -856,4 +860,59 @@ TEST(CaptionEncoder708Builders, PacketBufferOperations) {
   e.ClearPacketBuffer();
   e.GetPacketBuffer(nullptr, &size);
   EXPECT_EQ(size, 0);
+}
+
+// ------------------------------------------------------------ simulated card
+
+TEST(CaptionEncoder708Card, CdpReachesTheSimulatedCard) {
+  kr9sim::KR9Sim& sim = kr9sim::KR9Sim::Instance();
+  sim.Reset();
+  const std::string capture = testing::TempDir() + "encoder708.capture";
+  ASSERT_TRUE(sim.OpenCapture(capture));
+  CQRX8Card card(0, false, 207, nullptr);
+  CQRX8CaptionEncoder708 e;
+  e.SetCard(&card);
+  e.Set608Pair(1, 0x94, 0x2C, 1);
+  ASSERT_EQ(e.MakeSMPTE334AncPacket(1, 1, nullptr, nullptr), 1);
+  ASSERT_EQ(e.DoSMPTE334HardwareOutput(5), 1);
+  e.SetServiceActive(1, 1);
+  ASSERT_EQ(e.MakeSMPTE334AncPacket(4, 1, nullptr, nullptr), 1);
+  ASSERT_EQ(e.DoSMPTE334HardwareOutput(2), 1);
+  sim.CloseCapture();
+
+  const Bytes v1 = Cat({Hex("96 69 2B 8F 43 00 00 72 EA FC 94 2C"), Hex("FA 00 00", 9),
+                        Hex("74 00 00 AE")});
+  const Bytes second = Cat({Hex("96 69 52 4F 7F 00 01 72 F4 FC 94 2C F9 80 80"),
+                            Hex("FA 00 00", 18), Hex("73 F1 E1 65 6E 67 C1 3F FF"),
+                            Hex("74 00 01 3E")});
+  ASSERT_EQ(sim.Packets().size(), 2u);
+  const kr9sim::Packet& p = sim.Packets()[0];
+  EXPECT_EQ(p.buffer, 1);
+  EXPECT_EQ(p.did, 0x61);
+  EXPECT_EQ(p.sdid, 0x01);
+  EXPECT_EQ(p.dc, 43);
+  EXPECT_EQ(p.cdp, v1);
+  EXPECT_EQ(sim.Packets()[1].buffer, 2);
+  EXPECT_EQ(sim.Packets()[1].cdp, second);
+  // The register writes as the card saw them.
+  const auto& writes = sim.Writes();
+  ASSERT_EQ(writes.size(), 45u + 84u);
+  EXPECT_EQ(writes[0].reg, 162u);
+  EXPECT_EQ(writes[0].value, 0x00010096u);
+  EXPECT_EQ(writes[43].reg, 161u);
+  EXPECT_EQ(writes[44].reg, 160u);
+  EXPECT_EQ(writes[44].value, 0x022B6101u);
+  EXPECT_EQ(writes.back().value, 0x02526101u);
+
+  std::ifstream in(capture);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto hex = [](const Bytes& b) {
+    std::string s;
+    char x[3];
+    for (uint8_t v : b) std::snprintf(x, sizeof x, "%02x", v), s += x;
+    return s;
+  };
+  EXPECT_EQ(text, "frame=0 buffer=1 did=0x61 sdid=0x01 dc=43 cdp=" + hex(v1) + "\n" +
+                      "frame=0 buffer=2 did=0x61 sdid=0x01 dc=82 cdp=" + hex(second) + "\n");
+  std::remove(capture.c_str());
 }
