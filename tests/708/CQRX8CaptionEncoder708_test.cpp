@@ -916,3 +916,38 @@ TEST(CaptionEncoder708Card, CdpReachesTheSimulatedCard) {
                       "frame=0 buffer=2 did=0x61 sdid=0x01 dc=82 cdp=" + hex(second) + "\n");
   std::remove(capture.c_str());
 }
+
+// Frame-buffer output puts the packet in the luma samples, where SMPTE 334-1
+// carries captions in HD and where the decoder searches.
+TEST(CaptionEncoder708, FrameBufferOutputWritesLuma) {
+  CQRX8CaptionEncoder708 e;
+  e.Set608Pair(1, 0x94, 0x2C, 1);
+  uint16_t* words = nullptr;
+  int count = 0;
+  ASSERT_EQ(e.MakeSMPTE334AncPacket(1, 1, &words, &count), 1);
+  const std::vector<uint16_t> built(words, words + count);
+  AncFrameGeometry g;
+  ASSERT_EQ(CQRX8SMPTEAncData::GetFrameGeometry(QRX8_VIDEOFORMAT_720p_6000, QRX8_FBF_10BIT_YCBCR,
+                                                &g),
+            1);
+  std::vector<uint32_t> frame(static_cast<size_t>(g.format.numLines) * g.format.linePitch, 0);
+  ASSERT_EQ(e.DoSMPTE334FrameBufferOutput(8, frame.data(), QRX8_VIDEOFORMAT_720p_6000,
+                                          QRX8_FBF_10BIT_YCBCR),
+            1);
+  CQRX8SMPTEAncData anc;
+  std::vector<uint16_t> out(4 * 1280);
+  int n = 0;
+  uint16_t line = 0, position = 0;
+  ASSERT_EQ(anc.FindAncInFrame(0x61, 0x01, frame.data(), CQRX8SMPTEAncData::kLuma,
+                               QRX8_VIDEOFORMAT_720p_6000, QRX8_FBF_10BIT_YCBCR, out.data(), &n,
+                               4 * 1280, nullptr, 1, &line, &position),
+            1);
+  EXPECT_EQ(line, 8);
+  EXPECT_EQ(std::vector<uint16_t>(out.begin(), out.begin() + n), built);
+  line = 0;
+  position = 0;
+  EXPECT_EQ(anc.FindAncInFrame(0x2FF, 0x2FF, frame.data(), CQRX8SMPTEAncData::kChroma,
+                               QRX8_VIDEOFORMAT_720p_6000, QRX8_FBF_10BIT_YCBCR, nullptr, nullptr,
+                               4 * 1280, nullptr, 1, &line, &position),
+            0);
+}
