@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/kr9/KR9SimMcc.h"
 #include "platform/kr9/KR9SimScc.h"
 
 namespace kr9sim {
@@ -67,6 +68,7 @@ class LineParser {
     if (d == "frame") return FrameLine(t);
     if (d == "frames") return Frames(t);
     if (d == "scc") return Scc(t);
+    if (d == "mcc") return Mcc(t);
     if (d == "end") {
       if (t.size() != 1) return Fail("end takes no arguments");
       *end = true;
@@ -229,6 +231,15 @@ class LineParser {
     if (path[0] != '/') path = baseDir_ + "/" + path;
     std::string error;
     if (!KR9SimScc::Load(path, *rate_, out_, &error)) return Fail("scc " + t[1] + ": " + error);
+    return true;
+  }
+
+  bool Mcc(const std::vector<std::string>& t) {
+    if (t.size() != 2) return Fail("mcc: expected 'mcc PATH'");
+    std::string path = t[1];
+    if (path[0] != '/') path = baseDir_ + "/" + path;
+    std::string error;
+    if (!KR9SimMcc::Load(path, *rate_, out_, &error)) return Fail("mcc " + t[1] + ": " + error);
     return true;
   }
 

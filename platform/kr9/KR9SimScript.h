@@ -4,6 +4,7 @@
 //   frame [f1=XXYY|-] [f2=XXYY|-] [buffer=N] [inbuf=N] [cdp=HEX] [field=N] [parity=N]
 //   frames N                                         N frames without caption data
 //   scc PATH                                         a Scenarist SCC file, relative to the script
+//   mcc PATH                                         a MacCaption MCC file of CDPs, likewise
 //   end                                              end of the script
 // '#' starts a comment; numbers are decimal or 0x hex.
 #pragma once

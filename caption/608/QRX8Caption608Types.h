@@ -1,0 +1,73 @@
+// CEA-608 channel state types: the caption mode and the attribute word of
+// one caption-memory cell.
+#pragma once
+
+#include <cstdint>
+
+// Caption mode of one 608 channel.
+enum QRX8Caption608Mode : int {
+  kCaptionModeNone = 0,
+  kCaptionModePopOn = 1,     // RCL, EOC
+  kCaptionModeRollUp2 = 2,   // RU2
+  kCaptionModeRollUp3 = 3,   // RU3
+  kCaptionModeRollUp4 = 4,   // RU4
+  kCaptionModePaintOn = 5,   // RDC
+};
+
+inline bool IsRollUpMode(int mode) { return mode >= kCaptionModeRollUp2 && mode <= kCaptionModeRollUp4; }
+
+// Attribute word of one caption-memory cell, most significant bit first:
+// explicit, flash, italics, underline, foreground (3 bits), background
+// (3 bits), background opacity (2 bits); bits 19-0 unused.
+typedef uint32_t CellAttributes;
+
+// 608 colour numbers, as foreground and background colours.
+enum : uint32_t {
+  kColor608White = 0,
+  kColor608Green = 1,
+  kColor608Blue = 2,
+  kColor608Cyan = 3,
+  kColor608Red = 4,
+  kColor608Yellow = 5,
+  kColor608Magenta = 6,
+  kColor608Black = 7,
+};
+
+// Background opacities.
+enum : uint32_t {
+  kOpacity608Opaque = 0,
+  kOpacity608SemiTransparent = 1,
+  kOpacity608Transparent = 2,
+};
+
+namespace cell_attr {
+
+constexpr CellAttributes kExplicit = 0x80000000u;
+constexpr CellAttributes kFlash = 0x40000000u;
+constexpr CellAttributes kItalics = 0x20000000u;
+constexpr CellAttributes kUnderline = 0x10000000u;
+constexpr int kForegroundShift = 25;
+constexpr CellAttributes kForegroundMask = 0x7u << kForegroundShift;
+constexpr int kBackgroundShift = 22;
+constexpr CellAttributes kBackgroundMask = 0x7u << kBackgroundShift;
+constexpr int kOpacityShift = 20;
+constexpr CellAttributes kOpacityMask = 0x3u << kOpacityShift;
+// Bits 31-20 of every word.
+constexpr CellAttributes kUsedMask = 0xFFF00000u;
+// White on black, opaque, not explicit: bits 31-20 read 0x01C.
+constexpr CellAttributes kDefault = kColor608Black << kBackgroundShift;
+
+inline uint32_t Foreground(CellAttributes a) { return (a & kForegroundMask) >> kForegroundShift; }
+inline uint32_t Background(CellAttributes a) { return (a & kBackgroundMask) >> kBackgroundShift; }
+inline uint32_t Opacity(CellAttributes a) { return (a & kOpacityMask) >> kOpacityShift; }
+inline CellAttributes WithForeground(CellAttributes a, uint32_t c) {
+  return (a & ~kForegroundMask) | ((c & 7u) << kForegroundShift);
+}
+inline CellAttributes WithBackground(CellAttributes a, uint32_t c) {
+  return (a & ~kBackgroundMask) | ((c & 7u) << kBackgroundShift);
+}
+inline CellAttributes WithOpacity(CellAttributes a, uint32_t o) {
+  return (a & ~kOpacityMask) | ((o & 3u) << kOpacityShift);
+}
+
+}  // namespace cell_attr
