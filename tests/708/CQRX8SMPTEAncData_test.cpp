@@ -451,7 +451,9 @@ TEST(SMPTEAncData, ExtractAndInsertRecords) {
     at += w;
     anc.PackAncRecord(SmallPacket(0x145, 0x101).data(), in.data() + at, 300 - at, &w, 0, 50);
     at += w;
-    ASSERT_EQ(anc.InsertAncIntoFrame(in.data(), at, frame.data(), g, f), 1);
+    // A cut record at the end (DC 40, 8 bytes present) is not read.
+    in[at + 5] = 40;
+    ASSERT_EQ(anc.InsertAncIntoFrame(in.data(), at + 8, frame.data(), g, f), 1);
 
     std::vector<uint8_t> out(300, 0);
     int written = 0;
