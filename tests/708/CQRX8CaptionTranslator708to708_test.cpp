@@ -255,6 +255,39 @@ TEST_F(TranslatorTest, ResetEmptiesTheDecoderAndKeepsItsSequence) {
   EXPECT_EQ(kDebug708, t->decoder._services[5].debug.debugFlags);
 }
 
+TEST_F(TranslatorTest, FrameBufferRoadBothWays) {
+  // One translator writes its CDP into a 720p frame buffer, another finds it there.
+  Queue(1, Hex("41 42"));
+  t->decoder._field1Queue.Add608DataToQueue(0x94, 0x2C, 1);
+  t->Translate(1, 1);
+  ASSERT_EQ(1, t->MakeSMPTE334AncPacket(1, 1, nullptr, nullptr));
+  AncFrameGeometry g;
+  ASSERT_EQ(1, CQRX8SMPTEAncData::GetFrameGeometry(QRX8_VIDEOFORMAT_720p_6000,
+                                                   QRX8_FBF_10BIT_YCBCR, &g));
+  std::vector<uint32_t> frame(static_cast<size_t>(g.format.numLines) * g.format.linePitch, 0);
+  ASSERT_EQ(1, t->DoSMPTE334FrameBufferOutput(8, frame.data(), QRX8_VIDEOFORMAT_720p_6000,
+                                              QRX8_FBF_10BIT_YCBCR));
+  auto rx = std::make_unique<CQRX8CaptionTranslator708to708>();
+  int flag = 7;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(1, rx->GetAndParseSMPTE334AncPacket(frame.data(), QRX8_VIDEOFORMAT_720p_6000,
+                                                QRX8_FBF_10BIT_YCBCR, &flag));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(0, flag);  // cleared, and the walk found nothing wrong
+  EXPECT_EQ(43, rx->decoder._cdpSize);
+  uint8_t a = 0, b = 0;
+  int valid = 0;
+  EXPECT_EQ(1, rx->decoder.Get608DataFromQueue(1, &a, &b, &valid));
+  EXPECT_EQ(0x94, a);
+  uint8_t data[32];
+  EXPECT_EQ(1, rx->decoder.PopServiceBlockData(1, data));
+  EXPECT_EQ(0x41, data[0]);
+  // An empty frame buffer holds no CDP.
+  std::vector<uint32_t> blank(frame.size(), 0);
+  EXPECT_EQ(0, rx->GetAndParseSMPTE334AncPacket(blank.data(), QRX8_VIDEOFORMAT_720p_6000,
+                                                QRX8_FBF_10BIT_YCBCR, &flag));
+}
+
 // Builds an incoming CDP for the split (cdp_length right, checksum right).
 Bytes SplitInput(uint16_t sequence, const std::vector<Bytes>& triples, const Bytes& tail = {}) {
   Bytes c = {0x96, 0x69, 0, 0x4F, 0x43, static_cast<uint8_t>(sequence >> 8),
