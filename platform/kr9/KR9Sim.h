@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
+
+class CQRX8Card;
 
 namespace kr9sim {
 
@@ -39,12 +43,33 @@ struct RegisterWrite {
   uint32_t shift = 0;
 };
 
+// One queued step of a frame script: a frame, a run of empty frames, or a
+// sticky setting that takes effect before the next frame is delivered.
+struct Step {
+  enum Kind { kFrame, kEmptyFrames, kBoard, kRegister };
+  Kind kind = kFrame;
+  Frame frame;         // kFrame
+  int64_t count = 0;   // kEmptyFrames
+  int opened = -1;     // kBoard: -1 keeps the setting
+  int conversion = -1;
+  int rate = -1;
+  int standard = -1;
+  uint32_t reg = 0;    // kRegister
+  uint32_t value = 0;
+};
+
 class KR9Sim {
  public:
+  static constexpr uint32_t kRegisterCount = 512;
+  static constexpr uint32_t kFrameEvent = 12;
+  static constexpr uint32_t kEventCount = 32;
+
   static KR9Sim& Instance();
 
-  // A fresh card: opens, rate 4, standard 5, conversion 0, no frames, no
-  // capture, virtual clock at 0, recording on, no end handler.
+  // A fresh card: opens, rate 4, standard 5, conversion 0, registers 0, no
+  // frames, frame event not enabled, no capture, virtual clock at 0, not real
+  // time, recording on, no end handler. After Reset the test owns the card:
+  // the environment is not read.
   void Reset();
 
   // Sticky settings ("board" directive).
@@ -67,8 +92,10 @@ class KR9Sim {
   bool LoadScript(const std::string& path, std::string* error);
   bool ParseScript(const std::string& text, const std::string& baseDir, std::string* error);
 
-  // Called when a frame is wanted and none is left. Without a handler the
-  // waits just report no frame.
+  // Called when a frame is wanted and none is left (in WaitForEvent, or when
+  // a frame boundary passes during IdleWait). Without a handler the waits
+  // just report no frame. A test's handler may throw to unwind out of a
+  // converter loop that never returns.
   void SetEndHandler(void (*handler)());
   // Capture file, one line per committed packet and per switch change.
   bool OpenCapture(const std::string& path);
@@ -85,10 +112,97 @@ class KR9Sim {
   uint64_t PacketCount() const;                // committed packets, recorded or not
   uint64_t IdleWaitCount() const;
   uint64_t FrameWaitCount() const;
+  bool EventEnabled(uint32_t event) const;
+  // Register writes made before the frame event was first enabled (counted
+  // whether recording or not); -1 while it never was.
+  int64_t FrameEventEnabledAfterWrites() const;
 
   // SCC timecode HH:MM:SS:FF (';' or '.' before the frames: drop-frame) to a
   // frame number at the given frame-rate index; -1 when malformed.
   static int64_t TimecodeToFrame(const std::string& timecode, int rate);
+
+  // Process side. Reads KR9_SIM_SCRIPT, KR9_SIM_CAPTURE and KR9_SIM_REALTIME:
+  // with a script the card plays it and powers off (PowerOff) when its frames
+  // are used up; a bad script is reported on stderr and the card does not
+  // open; with no script the card runs free in real time with no caption
+  // data. The first CQRX8Card does this once per process; tests may call it.
+  void LoadEnvironment();
+  // End handler of process mode: flushes the capture and the console, then
+  // _exit(0): the device powers off, nothing of the converter is torn down.
+  static void PowerOff();
+
+  // Card side, what CQRX8Card calls.
+  bool CardOpened() const { return opened_; }
+  int Standard() const { return standard_; }
+  bool Write(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift);
+  bool Read(uint32_t reg, uint32_t* value, uint32_t mask, uint32_t shift);
+  bool EnableEvent(uint32_t enable, uint32_t event);
+  bool EventCount(uint32_t event, uint32_t* count) const;
+  bool WaitForEvent(uint32_t event, uint32_t timeoutMs);
+  bool IdleWait(uint32_t ms);
+
+  KR9Sim(const KR9Sim&) = delete;
+  KR9Sim& operator=(const KR9Sim&) = delete;
+
+ private:
+  KR9Sim();
+  ~KR9Sim();
+
+  void AppendSteps(std::vector<Step>* steps);
+  void ApplyBoard(const Step& step);
+  void ChangeRate(int rate);
+  // Applies the settings queued before the next frame; true when a frame
+  // can be delivered.
+  bool FrameAvailable();
+  void LatchNextFrame();
+  void Latch(const Frame* frame);
+  int64_t Boundary(int64_t frame) const;
+  void AdvanceTo(int64_t us);
+  void PassTime(int64_t until);
+  void SwitchWritten(uint32_t before, uint32_t after);
+  void Commit(uint32_t control);
+  void EndOfFrames();
+
+  uint32_t regs_[kRegisterCount];
+  uint8_t inBuffers_[4][256];
+  uint8_t outBuffers_[4][256];
+  int lastOutBuffer_ = 0;
+
+  bool opened_ = true;
+  int rate_ = 4;
+  int standard_ = 5;
+
+  std::vector<Step> steps_;
+  size_t head_ = 0;
+  int64_t emptyLeft_ = 0;  // frames left of the head kEmptyFrames step
+  uint64_t pendingFrames_ = 0;
+  bool freeRun_ = false;
+
+  int64_t currentFrame_ = -1;
+  int64_t nowUs_ = 0;
+  int64_t rateBaseFrame_ = 0;  // frame boundaries count from here at rate_
+  int64_t rateBaseUs_ = 0;
+  bool eventEnabled_[kEventCount];
+  uint32_t eventCount_ = 0;
+
+  void (*endHandler_)() = nullptr;
+  FILE* capture_ = nullptr;
+  bool realtime_ = false;
+  bool wallAnchored_ = false;
+  int64_t wallAnchorUs_ = 0;
+  bool environmentLoaded_ = false;
+
+  bool recording_ = false;
+  std::vector<Packet> packets_;
+  std::vector<RegisterWrite> writes_;
+  std::vector<std::pair<int64_t, int>> switchChanges_;
+  uint64_t packetCount_ = 0;
+  uint64_t idleWaits_ = 0;
+  uint64_t frameWaits_ = 0;
+  uint64_t writeCount_ = 0;
+  int64_t enabledAfterWrites_ = -1;
+
+  friend class ::CQRX8Card;
 };
 
 }  // namespace kr9sim

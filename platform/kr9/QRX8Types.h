@@ -71,7 +71,7 @@ struct QRX8FormatDescriptor {
 // SMPTE line numbers of the first active line of each field.
 struct QRX8SmpteLineNumber {
   uint32_t smpteFirstActiveLine;   // field 1
-  uint32_t smpteSecondActiveLine;  // field 2; 0 for progressive standards
+  uint32_t smpteSecondActiveLine;  // field 2; progressive standards: field 1 + 1
   bool firstFieldTop;              // field 1 holds the frame's first line
 };
 

@@ -1,15 +1,16 @@
 // Identifiers of the device parameters: group in bits 31-24, item in bits
-// 23-16, variant in bits 15-8.
+// 23-16, variant in bits 15-8, bits 7-0 zero. The enumerators are the row
+// names of the parameter table (ParamList.h).
 #pragma once
 
 #include <cstdint>
 
 enum eParamID : int32_t {
-  eParamID_Virtual_UpDownCross = 0x79060000,
-  eParamID_ClosedCaptionEnable = 0x79090000,
+#define KR9_PARAM(name, id, vt, dt, c, u, p, pc, s) eParamID_##name = static_cast<int32_t>(id),
+#include "classes/config/params/ParamList.h"
 };
 
-// Conversion state of the video path.
+// Conversion state of the video path (eParamID_Virtual_UpDownCross).
 enum eUpDownCross_t : int32_t {
   eUpDownCross_Uninitialized = 0,
   eUpDownCross_Disengaged = 1,
@@ -20,6 +21,7 @@ enum eUpDownCross_t : int32_t {
   eUpDownCross_SDAnamorphic = 6,
 };
 
+// Caption translator switch (eParamID_ClosedCaptionEnable).
 enum eCaptionTranslatorEnable_t : int32_t {
   eCaptionTranslatorEnable_Off = 0,
   eCaptionTranslatorEnable_On = 1,

@@ -1,0 +1,516 @@
+#include "caption/708/CQRX8Caption708Service.h"
+
+#include <cstring>
+
+CQRX8Caption708Service::CQRX8Caption708Service() {
+  std::memset(&serviceRecord, 0, sizeof serviceRecord);
+  currentWindow = 0;
+  Init(0);
+  SetDebugFlags(0);
+  SetDebugPrintFunction(nullptr);
+  SetDebugFlagShift(0);
+}
+
+CQRX8Caption708Service::~CQRX8Caption708Service() {}
+
+void CQRX8Caption708Service::Init(int serviceNumber) {
+  currentWindow = 0;
+  serviceRecord.active = 0;
+  serviceRecord.serviceNumber = serviceNumber;
+  std::memcpy(serviceRecord.language, "eng", 3);
+  serviceRecord.digitalCC = serviceNumber != 0 ? 1 : 0;
+  serviceRecord.easyReader = 0;
+  serviceRecord.wideAspect = 0;
+  blockQueue.Clear();
+  for (int i = 0; i < 8; i++) windows[i].Init(i);
+  blockQueue.SetChannel(serviceNumber + 9);
+}
+
+int CQRX8Caption708Service::SetServiceInfo(const ServiceRecord* record) {
+  if (record == nullptr) return 0;
+  serviceRecord = *record;
+  blockQueue.SetChannel(record->serviceNumber + 9);
+  return 1;
+}
+
+void CQRX8Caption708Service::Reset() { Init(serviceRecord.serviceNumber); }
+
+int CQRX8Caption708Service::GetCommandLength(const uint8_t* data, int size) {
+  if (data == nullptr || size < 1) return 0;
+  const uint8_t b0 = data[0];
+  if (b0 == 0x10) {
+    if (size < 2) return 0;
+    const uint8_t b1 = data[1];
+    if (b1 <= 0x07) return 2;
+    if (b1 <= 0x0F) return 3;
+    if (b1 <= 0x17) return 4;
+    if (b1 <= 0x1F) return 5;
+    if (b1 <= 0x7F) return 2;
+    if (b1 <= 0x87) return 6;
+    if (b1 <= 0x8F) return 7;
+    if (b1 <= 0x9F) {
+      if (size < 3) return 0;
+      return (data[2] & 0x1F) + 3;
+    }
+    return 2;
+  }
+  if (b0 <= 0x0F) return 1;
+  if (b0 <= 0x17) return 2;
+  if (b0 <= 0x1F) return 3;
+  if (b0 <= 0x7F) return 1;
+  if (b0 <= 0x87) return 1;
+  if (b0 <= 0x8D) return 2;
+  if (b0 <= 0x8F) return 1;
+  if (b0 == 0x90) return 3;
+  if (b0 == 0x91) return 4;
+  if (b0 == 0x92) return 3;
+  if (b0 <= 0x96) return 1;
+  if (b0 == 0x97) return 5;
+  if (b0 <= 0x9F) return 7;
+  return 1;
+}
+
+int CQRX8Caption708Service::AddCommandsToQueue(const uint8_t* data, int size) {
+  // Header length + one command of at most 31 bytes.
+  uint8_t block[2 + kMaxCommandLength];
+  const int n = serviceRecord.serviceNumber;
+  int headerLength;
+  if (n <= 6) {
+    block[0] = static_cast<uint8_t>((n & 7) << 5);
+    headerLength = 1;
+  } else {
+    block[0] = 0xE0;
+    block[1] = static_cast<uint8_t>(n & 0x3F);
+    headerLength = 2;
+  }
+  if (size > 0 && data == nullptr) return 1;
+  int p = 0;
+  int stop = 0;
+  while (!stop && p < size) {
+    const int length = GetCommandLength(data + p, size - p);
+    // A command longer than 31 bytes cannot be told in the block-size bits.
+    if (length < 1 || p + length > size || length > kMaxCommandLength) {
+      stop = 1;
+      break;
+    }
+    block[0] = static_cast<uint8_t>((block[0] & 0xE0) | (length & 0x1F));
+    std::memcpy(block + headerLength, data + p, static_cast<size_t>(length));
+    blockQueue.AddServiceBlockToQueue(block, headerLength + length);
+    p += length;
+  }
+  return stop;
+}
+
+int CQRX8Caption708Service::PeekServiceBlock(int* totalSize, int* blockSize, int* serviceNumber,
+                                             int* extended) {
+  return blockQueue.PeekServiceBlock(totalSize, blockSize, serviceNumber, extended);
+}
+
+int CQRX8Caption708Service::GetServiceBlock(uint8_t* block) {
+  return blockQueue.GetServiceBlock(block);
+}
+
+int CQRX8Caption708Service::GetServiceBlockData(uint8_t* data) {
+  return blockQueue.GetServiceBlockData(data);
+}
+
+int CQRX8Caption708Service::SetDebugFlags(uint32_t flags) {
+  debug.debugFlags = flags;
+  for (CQRX8Caption708Window& w : windows) w.SetDebugFlags(flags);
+  return 1;
+}
+
+void CQRX8Caption708Service::SetDebugPrintFunction(DebugPrintFunction function) {
+  debug.debugPrintFunction = function;
+  for (CQRX8Caption708Window& w : windows) w.SetDebugPrintFunction(function);
+}
+
+void CQRX8Caption708Service::SetDebugFlagShift(uint32_t shift) {
+  debug.debugFlagShift = shift;
+  for (CQRX8Caption708Window& w : windows) w.SetDebugFlagShift(shift);
+}
+
+// ---- Command parser and handlers ----
+
+namespace {
+
+int Bit(uint8_t b, int n) { return (b >> n) & 1; }
+int Bits(uint8_t b, int high, int low) { return (b >> low) & ((1 << (high - low + 1)) - 1); }
+
+}  // namespace
+
+int CQRX8Caption708Service::ParseCommand(const uint8_t* data, int size) {
+  if (data == nullptr || size == 0) {
+    debug.Print(kDebugErrors, "ERROR: DebugParseCommand() - bad params\n");
+    return 0;
+  }
+  const int length = GetCommandLength(data, size);
+  if (length <= 0) return length;
+  // The command must lie wholly within the given bytes.
+  if (length > size) return 0;
+  const uint8_t b0 = data[0];
+  switch (b0) {
+    case 0x03: EndOfText(); return length;
+    case 0x08: Backspace(); return length;
+    case 0x0C: FormFeed(); return length;
+    case 0x0D: CarriageReturn(); return length;
+    case 0x0E: HorizontalCarriageReturn(); return length;
+    case 0x10: {
+      const uint8_t b1 = data[1];
+      if (b1 >= 0x20 && b1 <= 0x7F)
+        AddCharacter(b1, 5);
+      else if (b1 >= 0xA0)
+        AddCharacter(b1, 7);
+      return length;
+    }
+    case 0x88: ClearWindows(data[1]); return length;
+    case 0x89: DisplayWindows(data[1]); return length;
+    case 0x8A: HideWindows(data[1]); return length;
+    case 0x8B: ToggleWindows(data[1]); return length;
+    case 0x8C: DeleteWindows(data[1]); return length;
+    case 0x8D: Delay(data[1]); return length;
+    case 0x8E: DelayCancel(); return length;
+    case 0x8F: Reset(); return length;
+    case 0x90: {
+      PenAttributes a;
+      a.penSize = Bits(data[1], 1, 0);
+      a.offset = Bits(data[1], 3, 2);
+      a.textTag = Bits(data[1], 7, 4);
+      a.fontStyle = Bits(data[2], 2, 0);
+      a.edgeType = Bits(data[2], 5, 3);
+      a.underline = Bit(data[2], 6);
+      a.italics = Bit(data[2], 7);
+      SetPenAttributes(&a);
+      return length;
+    }
+    case 0x91: {
+      PenColor c;
+      c.foreground = CaptionColor{Bits(data[1], 5, 4), Bits(data[1], 3, 2), Bits(data[1], 1, 0),
+                                  Bits(data[1], 7, 6)};
+      c.background = CaptionColor{Bits(data[2], 5, 4), Bits(data[2], 3, 2), Bits(data[2], 1, 0),
+                                  Bits(data[2], 7, 6)};
+      c.edge = CaptionColor{Bits(data[3], 5, 4), Bits(data[3], 3, 2), Bits(data[3], 1, 0), 0};
+      SetPenColor(&c);
+      return length;
+    }
+    case 0x92: {
+      PenLocation l{Bits(data[1], 3, 0), Bits(data[2], 5, 0)};
+      SetPenLocation(&l);
+      return length;
+    }
+    case 0x97: {
+      WindowAttributes a;
+      a.fillColor = CaptionColor{Bits(data[1], 5, 4), Bits(data[1], 3, 2), Bits(data[1], 1, 0),
+                                 Bits(data[1], 7, 6)};
+      a.borderColor =
+          CaptionColor{Bits(data[2], 5, 4), Bits(data[2], 3, 2), Bits(data[2], 1, 0), 0};
+      a.borderType = 4 * Bit(data[3], 7) + Bits(data[2], 7, 6);
+      a.wordWrap = Bit(data[3], 6);
+      a.printDirection = Bits(data[3], 5, 4);
+      a.scrollDirection = Bits(data[3], 3, 2);
+      a.justify = Bits(data[3], 1, 0);
+      a.effectSpeed = Bits(data[4], 7, 4);
+      a.effectDirection = Bits(data[4], 3, 2);
+      a.displayEffect = Bits(data[4], 1, 0);
+      SetWindowAttributes(&a);
+      return length;
+    }
+    default:
+      break;
+  }
+  if (b0 >= 0x20 && b0 <= 0x7F) {
+    AddCharacter(b0, 1);
+  } else if (b0 >= 0x80 && b0 <= 0x87) {
+    SetCurrentWindow(b0 & 7);
+  } else if (b0 >= 0x98 && b0 <= 0x9F) {
+    WindowParameters p;
+    p.visible = Bit(data[1], 5);
+    p.rowLock = Bit(data[1], 4);
+    p.colLock = Bit(data[1], 3);
+    p.priority = Bits(data[1], 2, 0);
+    p.relativePos = Bit(data[2], 7);
+    p.anchorV = Bits(data[2], 6, 0);
+    p.anchorH = data[3];
+    p.anchorPt = Bits(data[4], 7, 4);
+    p.rowCount = Bits(data[4], 3, 0);
+    p.colCount = Bits(data[5], 5, 0);
+    p.windowStyleID = Bits(data[6], 5, 3);
+    p.penStyleID = Bits(data[6], 2, 0);
+    DefineWindow(b0 & 7, &p);
+  } else if (b0 >= 0xA0) {
+    AddCharacter(b0, 3);
+  }
+  return length;
+}
+
+void CQRX8Caption708Service::SetCurrentWindow(int windowId) {
+  if (windowId >= 0 && windowId <= 7) currentWindow = windowId;
+}
+
+void CQRX8Caption708Service::ClearWindows(uint8_t windowBitmap) {
+  for (int i = 0; i < 8; i++)
+    if (windowBitmap & (1 << i)) windows[i].Clear();
+}
+
+void CQRX8Caption708Service::DeleteWindows(uint8_t windowBitmap) {
+  for (int i = 0; i < 8; i++)
+    if (windowBitmap & (1 << i)) windows[i].Init(i);
+}
+
+void CQRX8Caption708Service::DisplayWindows(uint8_t windowBitmap) {
+  for (int i = 0; i < 8; i++)
+    if (windowBitmap & (1 << i)) windows[i].SetVisible(1);
+}
+
+void CQRX8Caption708Service::HideWindows(uint8_t windowBitmap) {
+  for (int i = 0; i < 8; i++)
+    if (windowBitmap & (1 << i)) windows[i].SetVisible(0);
+}
+
+void CQRX8Caption708Service::ToggleWindows(uint8_t windowBitmap) {
+  for (int i = 0; i < 8; i++)
+    if (windowBitmap & (1 << i)) windows[i].SetVisible(windows[i].IsVisible() ^ 1);
+}
+
+void CQRX8Caption708Service::DefineWindow(int windowId, const WindowParameters* parameters) {
+  if (windowId < 0 || windowId > 7) return;
+  windows[windowId].DefineWindow(parameters);
+  windows[windowId].DebugPrintWindowParameters(nullptr, -1);
+  // CEA-708: the window just defined becomes the current window.
+  currentWindow = windowId;
+}
+
+void CQRX8Caption708Service::SetWindowAttributes(const WindowAttributes* attributes) {
+  windows[currentWindow].SetWindowAttributes(attributes);
+  windows[currentWindow].DebugPrintWindowAttributes(nullptr, -1);
+}
+
+void CQRX8Caption708Service::SetPenAttributes(const PenAttributes* attributes) {
+  windows[currentWindow].SetPenAttributes(attributes);
+  windows[currentWindow].DebugPrintPenAttributes(nullptr, -1);
+}
+
+void CQRX8Caption708Service::SetPenLocation(const PenLocation* location) {
+  windows[currentWindow].SetPenLocation(location);
+  windows[currentWindow].DebugPrintPenLocation(nullptr, -1);
+}
+
+void CQRX8Caption708Service::SetPenColor(const PenColor* color) {
+  windows[currentWindow].SetPenColor(color);
+  windows[currentWindow].DebugPrintPenColor(nullptr, -1);
+}
+
+void CQRX8Caption708Service::Delay(int) {}
+void CQRX8Caption708Service::DelayCancel() {}
+
+void CQRX8Caption708Service::AddCharacter(uint8_t code, int codeSet) {
+  windows[currentWindow].AddCharacter(code, codeSet);
+}
+void CQRX8Caption708Service::EndOfText() { windows[currentWindow].EndOfText(); }
+void CQRX8Caption708Service::Backspace() { windows[currentWindow].Backspace(); }
+void CQRX8Caption708Service::FormFeed() { windows[currentWindow].FormFeed(); }
+void CQRX8Caption708Service::CarriageReturn() { windows[currentWindow].CarriageReturn(); }
+void CQRX8Caption708Service::HorizontalCarriageReturn() {
+  windows[currentWindow].HorizontalCarriageReturn();
+}
+
+// ---- Command console dump ----
+
+namespace {
+
+const char* C0Name(uint8_t code) {
+  switch (code) {
+    case 0x00: return "NUL";
+    case 0x03: return "ETX";
+    case 0x08: return "BS";
+    case 0x0C: return "FF";
+    case 0x0D: return "CR";
+    case 0x0E: return "HCR";
+    default: return "???";
+  }
+}
+
+const char* G2Name(uint8_t code) {
+  switch (code) {
+    case 0x20: return "[TSP]";
+    case 0x21: return "[NBTSP]";
+    case 0x25: return "...";
+    case 0x2A: return "S";
+    case 0x2C: return "OE";
+    case 0x30: return "[Block]";
+    case 0x31: return "`";
+    case 0x32: return "'";
+    case 0x33: return "\"";
+    case 0x34: return "\"";
+    case 0x35: return ".";
+    case 0x39: return "TM";
+    case 0x3A: return "s";
+    case 0x3C: return "oe";
+    case 0x3D: return "SM";
+    case 0x3F: return "Y";
+    case 0x76: return "1/8";
+    case 0x77: return "3/8";
+    case 0x78: return "5/8";
+    case 0x79: return "7/8";
+    case 0x7A: return "|";
+    case 0x7B: return "-|";
+    case 0x7C: return "|_";
+    case 0x7D: return "_";
+    case 0x7E: return "_|";
+    case 0x7F: return "|-";
+    default: return "???";
+  }
+}
+
+// The eight window marks, windows 7 down to 0.
+void Marks(uint8_t bitmap, char out[8]) {
+  for (int i = 0; i < 8; i++) {
+    const int window = 7 - i;
+    out[i] = (bitmap & (1 << window)) ? static_cast<char>('0' + window) : ' ';
+  }
+}
+
+}  // namespace
+
+int CQRX8Caption708Service::DebugParseCommand(const uint8_t* data, int size) {
+  if (data == nullptr || size == 0) {
+    debug.Print(kDebugErrors, "ERROR: DebugParseCommand() - bad params\n");
+    return 0;
+  }
+  const int length = GetCommandLength(data, size);
+  if (length <= 0) return length;
+  // Never dump bytes beyond those given.
+  if (length > size) return 0;
+  if (!debug.IsOn(kDebug708)) return length;
+
+  const CQRX8CaptionDebug& d = debug;
+  const uint32_t c = kDebug708;
+  const uint8_t b0 = data[0];
+  const char* ind = "                                  ";
+  if (b0 == 0x10) {
+    const uint8_t b1 = data[1];
+    if (b1 <= 0x07) {
+      d.Print(c, "         0x%02x 0x%02x: C2 Data - [%s], ???  (2-byte code)\n", 0x10, b1, "EXT1");
+    } else if (b1 <= 0x0F) {
+      d.Print(c, "         0x%02x 0x%02x 0x%02x: C2 Data - [%s], ??? ???  (3-byte code)\n", 0x10,
+              b1, data[2], "EXT1");
+    } else if (b1 <= 0x17) {
+      d.Print(c,
+              "         0x%02x 0x%02x 0x%02x 0x%02x: C2 Data - [%s], ??? ??? ??? (4-byte code)\n",
+              0x10, b1, data[2], data[3], "EXT1");
+    } else if (b1 <= 0x1F) {
+      d.Print(c,
+              "         0x%02x 0x%02x 0x%02x 0x%02x 0x%02x: C2 Data - [%s], ??? ??? ??? ??? "
+              "(5-byte code)\n",
+              0x10, b1, data[2], data[3], data[4], "EXT1");
+    } else if (b1 <= 0x7F) {
+      d.Print(c, "         0x%02x 0x%02x: G2 Data - [%s], %s  (2-byte code)\n", 0x10, b1, "EXT1",
+              G2Name(b1));
+    } else if (b1 <= 0x87) {
+      d.Print(c,
+              "         0x%02x 0x%02x 0x%02x 0x%02x 0x%02x 0x%02x: C3 Data - [%s], ??? ??? ??? "
+              "??? ??? (6-byte code)\n",
+              0x10, b1, data[2], data[3], data[4], data[5], "EXT1");
+    } else if (b1 <= 0x8F) {
+      d.Print(c,
+              "         0x%02x 0x%02x 0x%02x 0x%02x 0x%02x 0x%02x 0x%02x: C3 Data - [%s], ??? "
+              "??? ??? ??? ??? ??? (7-byte code)\n",
+              0x10, b1, data[2], data[3], data[4], data[5], data[6], "EXT1");
+    } else if (b1 <= 0x9F) {
+      d.Print(c,
+              "         0x%02x 0x%02x 0x%02x: C3 Data - [%s], ??? ??? variable length (type %d: "
+              "%d data bytes) code\n",
+              0x10, b1, data[2], "EXT1", Bits(data[2], 7, 6), Bits(data[2], 4, 0));
+    } else {
+      d.Print(c, "         0x%02x 0x%02x: G3 Data - [%s], %s  (2-byte code)\n", 0x10, b1, "EXT1",
+              b1 == 0xA0 ? "CC" : "???");
+    }
+    return length;
+  }
+  if (b0 <= 0x0F) {
+    d.Print(c, "         0x%02x: C0 Data - [%s]\n", b0, C0Name(b0));
+  } else if (b0 <= 0x17) {
+    d.Print(c, "         0x%02x 0x%02x: C0 Data - [%s]  2-byte command\n", b0, data[1], "???");
+  } else if (b0 <= 0x1F) {
+    d.Print(c, "         0x%02x 0x%02x 0x%02x: C0 Data - [%s]  3-byte command\n", b0, data[1],
+            data[2], b0 == 0x18 ? "P16" : "???");
+  } else if (b0 <= 0x7F) {
+    d.Print(c, "         0x%02x: G0 Data - '%c'\n", b0, b0);
+  } else if (b0 <= 0x87) {
+    d.Print(c, "         0x%02x: C1 Data - [CW%1d], Set Current Window = %1d\n", b0, b0 & 7,
+            b0 & 7);
+  } else if (b0 <= 0x8C) {
+    static const char* const kNames[5][2] = {{"CLW", "ClearWindows"},
+                                             {"DSW", "DisplayWindows"},
+                                             {"HDW", "HideWindows"},
+                                             {"TGW", "ToggleWindows"},
+                                             {"DLW", "DeleteWindows"}};
+    const char* const* name = kNames[b0 - 0x88];
+    char m[8];
+    Marks(data[1], m);
+    d.Print(c, "         0x%02x: C1 Data - [%s], %s 0x%02x (%c%c%c%c%c%c%c%c)\n", b0, name[0],
+            name[1], data[1], m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7]);
+  } else if (b0 == 0x8D) {
+    d.Print(c, "         0x%02x: C1 Data - [DLY], Delay = %d/10 seconds\n", b0, data[1]);
+  } else if (b0 == 0x8E) {
+    d.Print(c, "         0x%02x: C1 Data - [DLC], DelayCancel\n", b0);
+  } else if (b0 == 0x8F) {
+    d.Print(c, "         0x%02x: C1 Data - [RST], Reset\n", b0);
+  } else if (b0 == 0x90) {
+    d.Print(c, "         0x%02x: C1 Data - [SPA], SetPenAttributes\n", b0);
+    d.Print(c, "%stext tag   = %d\n", ind, Bits(data[1], 7, 4));
+    d.Print(c, "%soffset     = %d\n", ind, Bits(data[1], 3, 2));
+    d.Print(c, "%spen size   = %d\n", ind, Bits(data[1], 1, 0));
+    d.Print(c, "%sitalics    = %d\n", ind, Bit(data[2], 7));
+    d.Print(c, "%sunderline  = %d\n", ind, Bit(data[2], 6));
+    d.Print(c, "%sedge type  = %d\n", ind, Bits(data[2], 5, 3));
+    d.Print(c, "%sfont style = %d\n", ind, Bits(data[2], 2, 0));
+  } else if (b0 == 0x91) {
+    d.Print(c, "         0x%02x: C1 Data - [SPC], SetPenColor\n", b0);
+    d.Print(c, "%sfg opacity = %d\n", ind, Bits(data[1], 7, 6));
+    d.Print(c, "%sfg r/g/b   = %d/%d/%d\n", ind, Bits(data[1], 5, 4), Bits(data[1], 3, 2),
+            Bits(data[1], 1, 0));
+    d.Print(c, "%sbg opacity = %d\n", ind, Bits(data[2], 7, 6));
+    d.Print(c, "%sbg r/g/b   = %d/%d/%d\n", ind, Bits(data[2], 5, 4), Bits(data[2], 3, 2),
+            Bits(data[2], 1, 0));
+    d.Print(c, "%sedge r/g/b = %d/%d/%d\n", ind, Bits(data[3], 5, 4), Bits(data[3], 3, 2),
+            Bits(data[3], 1, 0));
+  } else if (b0 == 0x92) {
+    d.Print(c, "         0x%02x: C1 Data - [SPL], SetPenLocation, row = %d, column = %d\n", b0,
+            data[1] & 0x0F, data[2] & 0x3F);
+  } else if (b0 <= 0x96) {
+    d.Print(c, "         0x%02x: C1 Data - [???]\n", b0);
+  } else if (b0 == 0x97) {
+    d.Print(c, "         0x%02x: C1 Data - [SWA], SetWindowAttributes\n", b0);
+    d.Print(c, "%sfill opacity = %d\n", ind, Bits(data[1], 7, 6));
+    d.Print(c, "%sfill r/g/b   = %d/%d/%d\n", ind, Bits(data[1], 5, 4), Bits(data[1], 3, 2),
+            Bits(data[1], 1, 0));
+    d.Print(c, "%sborder type  = %d\n", ind, 4 * Bit(data[3], 7) + Bits(data[2], 7, 6));
+    d.Print(c, "%sborder r/g/b = %d/%d/%d\n", ind, Bits(data[2], 5, 4), Bits(data[2], 3, 2),
+            Bits(data[2], 1, 0));
+    d.Print(c, "%sword wrap    = %d\n", ind, Bit(data[3], 6));
+    d.Print(c, "%sprint dir    = %d\n", ind, Bits(data[3], 5, 4));
+    d.Print(c, "%sscroll dir   = %d\n", ind, Bits(data[3], 3, 2));
+    d.Print(c, "%sjustify      = %d\n", ind, Bits(data[3], 1, 0));
+    d.Print(c, "%seffect speed = %d\n", ind, Bits(data[4], 7, 4));
+    d.Print(c, "%seffect dir   = %d\n", ind, Bits(data[4], 3, 2));
+    d.Print(c, "%sdisp effect  = %d\n", ind, Bits(data[4], 1, 0));
+  } else if (b0 <= 0x9F) {
+    d.Print(c, "         0x%02x: C1 Data - [DF%1d], DefineWindow%1d\n", b0, b0 & 7, b0 & 7);
+    d.Print(c, "%svisible   = %d\n", ind, Bit(data[1], 5));
+    d.Print(c, "%srow lock  = %d\n", ind, Bit(data[1], 4));
+    d.Print(c, "%scol lock  = %d\n", ind, Bit(data[1], 3));
+    d.Print(c, "%spriority  = %d\n", ind, Bits(data[1], 2, 0));
+    d.Print(c, "%srel pos   = %d\n", ind, Bit(data[2], 7));
+    d.Print(c, "%sanchor V  = %d\n", ind, Bits(data[2], 6, 0));
+    d.Print(c, "%sanchor H  = %d\n", ind, data[3]);
+    d.Print(c, "%sanchor pt = %d\n", ind, Bits(data[4], 7, 4));
+    d.Print(c, "%srow count = %d (+1)\n", ind, Bits(data[4], 3, 0));
+    d.Print(c, "%scol count = %d (+1)\n", ind, Bits(data[5], 5, 0));
+    d.Print(c, "%swnd style = %d\n", ind, Bits(data[6], 5, 3));
+    d.Print(c, "%spen style = %d\n", ind, Bits(data[6], 2, 0));
+  } else {
+    d.Print(c, "         0x%02x: G1 Data\n", b0);
+  }
+  return length;
+}

@@ -1,0 +1,64 @@
+// The receiving side of one CEA-708 caption service: its service record, a
+// queue holding its received commands one command per service block, eight
+// windows and the current window, with a parser and a console dump of single
+// commands.
+#pragma once
+
+#include <cstdint>
+
+#include "caption/708/CQRX8CaptionEncoder708.h"
+#include "caption/708/CQRX8Caption708ServiceBlockQueue.h"
+#include "caption/708/CQRX8Caption708ServiceInfo.h"
+#include "caption/708/CQRX8Caption708Window.h"
+#include "caption/708/CQRX8CaptionDebug.h"
+#include "caption/708/QRX8CaptionTypes.h"
+
+class CQRX8Caption708Service {
+ public:
+  // Largest command one service block can carry.
+  static constexpr int kMaxCommandLength = 31;
+
+  CQRX8Caption708Service();
+  virtual ~CQRX8Caption708Service();
+
+  virtual void Init(int serviceNumber);
+  virtual int SetServiceInfo(const ServiceRecord* record);
+  // 0 when all size bytes were queued, 1 when it stopped at a command it
+  // could not measure, that runs past the end, or that is longer than a block.
+  virtual int AddCommandsToQueue(const uint8_t* data, int size);
+  virtual int GetCommandLength(const uint8_t* data, int size);
+  virtual int ParseCommand(const uint8_t* data, int size);
+  virtual int DebugParseCommand(const uint8_t* data, int size);
+  virtual void SetCurrentWindow(int windowId);
+  virtual void ClearWindows(uint8_t windowBitmap);
+  virtual void DeleteWindows(uint8_t windowBitmap);
+  virtual void DisplayWindows(uint8_t windowBitmap);
+  virtual void HideWindows(uint8_t windowBitmap);
+  virtual void ToggleWindows(uint8_t windowBitmap);
+  virtual void DefineWindow(int windowId, const WindowParameters* parameters);
+  virtual void SetWindowAttributes(const WindowAttributes* attributes);
+  virtual void SetPenAttributes(const PenAttributes* attributes);
+  virtual void SetPenLocation(const PenLocation* location);
+  virtual void SetPenColor(const PenColor* color);
+  virtual void Delay(int tenths);
+  virtual void DelayCancel();
+  virtual void Reset();
+  virtual void AddCharacter(uint8_t code, int codeSet);
+  virtual void EndOfText();
+  virtual void Backspace();
+  virtual void FormFeed();
+  virtual void CarriageReturn();
+  virtual void HorizontalCarriageReturn();
+  virtual int PeekServiceBlock(int* totalSize, int* blockSize, int* serviceNumber, int* extended);
+  virtual int GetServiceBlock(uint8_t* block);
+  virtual int GetServiceBlockData(uint8_t* data);
+  virtual int SetDebugFlags(uint32_t flags);
+  virtual void SetDebugPrintFunction(DebugPrintFunction function);
+  virtual void SetDebugFlagShift(uint32_t shift);
+
+  ServiceRecord serviceRecord;
+  CQRX8Caption708ServiceBlockQueue blockQueue;
+  CQRX8Caption708Window windows[8];
+  int32_t currentWindow;
+  CQRX8CaptionDebug debug;
+};

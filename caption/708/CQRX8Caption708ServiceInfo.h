@@ -1,0 +1,81 @@
+// The 64 caption services a ccsvcinfo section describes, with the change flag
+// and the iteration index that spreads more than 15 active services over
+// successive CDPs.
+#pragma once
+
+#include <cstdint>
+
+#include "caption/708/CQRX8CaptionDebug.h"
+#include "caption/708/QRX8CaptionTypes.h"
+
+// One caption service as a ccsvcinfo entry describes it.
+struct ServiceRecord {
+  int32_t active;         // 1 = announced
+  int32_t serviceNumber;
+  uint8_t language[3];    // ISO 639 code as sent, not NUL-terminated
+  int32_t digitalCC;      // 1 = CEA-708 service, 0 = line-21 service
+  uint8_t line21Field;    // carried by whole-record copies, never sent
+  int32_t easyReader;
+  int32_t wideAspect;
+};
+
+// What tables hand each other whole: the change flag and the 64 records.
+struct ServiceInfoBlock {
+  int32_t bChange;
+  ServiceRecord services[64];
+};
+
+class CQRX8Caption708ServiceInfo {
+ public:
+  static constexpr int kServices = 64;
+
+  CQRX8Caption708ServiceInfo();
+  virtual ~CQRX8Caption708ServiceInfo();
+
+  int Init();
+  int ResetService(int slot);
+
+  // Takes another table's block; 1 when it differed (index restarts, change
+  // flag set), 0 when equal or null.
+  int SetServiceInfo(const ServiceInfoBlock* block);
+  const ServiceInfoBlock* GetServiceInfoData() const;
+  int IsDifferent(const ServiceInfoBlock* block) const;
+  int IsServiceDifferent(int slot, const ServiceRecord* record) const;
+
+  int SetServiceRecord(int slot, const ServiceRecord* record);
+  const ServiceRecord* GetServiceRecord(int slot) const;
+
+  int CountActiveServices(int from) const;
+  int ResetIndex();
+  int GetIndex() const;
+  // First active slot at the index (true) or after it (false); -1 and the
+  // index back at 0 when there is none.
+  int FindActiveService(bool fromCurrent);
+
+  int SetActive(int slot, int value);
+  int GetActive(int slot) const;
+  int SetEasyReader(int slot, int value);
+  int GetEasyReader(int slot) const;
+  int SetWideAspect(int slot, int value);
+  int GetWideAspect(int slot) const;
+  int SetDigitalCC(int slot, int value);
+  int GetDigitalCC(int slot) const;
+  int GetServiceNumber(int slot) const;
+  int SetLanguage(int slot, const uint8_t* language);
+  int GetLanguage(int slot, uint8_t* language) const;
+
+  int SetChange(int change);
+  int GetChange() const;
+
+  int SetDebugFlags(uint32_t flags);
+  void SetDebugPrintFunction(DebugPrintFunction function);
+  void SetDebugFlagShift(uint32_t shift);
+  void DebugPrint() const;
+
+ private:
+  static bool InRange(int slot) { return slot >= 0 && slot < kServices; }
+
+  int index;
+  ServiceInfoBlock block;
+  CQRX8CaptionDebug debug;
+};

@@ -1,0 +1,58 @@
+// State of one CEA-708 window of a caption service: definition, window
+// attributes, pen attributes, pen colour and pen location. No text is kept.
+#pragma once
+
+#include <cstdint>
+
+#include "caption/708/CQRX8CaptionEncoder708.h"
+#include "caption/708/CQRX8CaptionDebug.h"
+#include "caption/708/QRX8CaptionTypes.h"
+
+class CQRX8Caption708Window {
+ public:
+  // Black, opacity 0; constant-initialised so no window is ever built before them.
+  static constexpr CaptionColor defaultFillColor = {0, 0, 0, 0};
+  static constexpr CaptionColor defaultBorderColor = {0, 0, 0, 0};
+
+  CQRX8Caption708Window();
+  virtual ~CQRX8Caption708Window();
+
+  virtual void Init(int windowId);
+  virtual void InitWindowParameters();
+  virtual void InitWindowAttributes();
+  virtual void InitPenAttributes();
+  virtual void InitPenColor();
+  virtual void InitPenLocation();
+  virtual void Clear();
+  virtual void SetWindowId(int windowId);
+  virtual void SetVisible(int visible);
+  virtual int IsVisible();
+  virtual void DefineWindow(const WindowParameters* parameters);
+  virtual void SetWindowAttributes(const WindowAttributes* attributes);
+  virtual void SetPenAttributes(const PenAttributes* attributes);
+  virtual void SetPenLocation(const PenLocation* location);
+  virtual void SetPenColor(const PenColor* color);
+  virtual void AddCharacter(uint8_t code, int codeSet);
+  virtual void EndOfText();
+  virtual void Backspace();
+  virtual void FormFeed();
+  virtual void CarriageReturn();
+  virtual void HorizontalCarriageReturn();
+  virtual int SetDebugFlags(uint32_t flags);
+  virtual void SetDebugPrintFunction(DebugPrintFunction function);
+  virtual void SetDebugFlagShift(uint32_t shift);
+  virtual void DebugPrintWindowParameters(const WindowParameters* record, int windowId);
+  virtual void DebugPrintWindowAttributes(const WindowAttributes* record, int windowId);
+  virtual void DebugPrintPenAttributes(const PenAttributes* record, int windowId);
+  virtual void DebugPrintPenLocation(const PenLocation* record, int windowId);
+  virtual void DebugPrintPenColor(const PenColor* record, int windowId);
+
+  int32_t id;
+  int32_t defined;
+  WindowParameters windowParameters;
+  WindowAttributes windowAttributes;
+  PenAttributes penAttributes;
+  PenColor penColor;
+  PenLocation penLocation;
+  CQRX8CaptionDebug debug;
+};

@@ -1,0 +1,647 @@
+#include "caption/708/CQRX8CaptionEncoder708.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Card registers of the outgoing ANC inserter.
+constexpr uint32_t kRegAncControl = 160;  // DID, SDID, data count, insert bit
+constexpr uint32_t kRegAncCommand = 161;
+constexpr uint32_t kRegAncData = 162;     // buffer << 16 | offset << 8 | byte
+constexpr uint32_t kAncInsert = 0x02000000;
+
+constexpr int kCdpDid = 0x61;   // SMPTE 334 CEA-708 caption distribution packet
+constexpr int kCdpSdid = 0x01;
+constexpr int kMaxCdpBytes = 249;  // keeps the ANC checksum at word 255 at most
+constexpr int kFooterBytes = 4;
+
+// cdp_frame_rate, cc_count and the triples given to 608 pairs, by frame-rate
+// index. cc_count keeps the DTVCC rate at 600 triples per second; 608 pairs
+// go one field per CDP at 59.94/60, both at 29.97/30 and with a 2-3 cadence
+// at 23.98/24; 25 and 50 carry no 608 service.
+struct RateInfo {
+  int code;
+  int ccCount;
+  int triples608;
+};
+constexpr RateInfo kRates[9] = {
+    {0, 0, 0},  {8, 10, 1}, {7, 10, 1}, {5, 20, 2}, {4, 20, 2},
+    {3, 24, 0}, {2, 25, 3}, {1, 25, 3}, {6, 12, 0},
+};
+
+int Flag(int32_t value, int bit) { return value ? bit : 0; }
+bool In(int32_t value, int lo, int hi) { return value >= lo && value <= hi; }
+bool ColorOk(const CaptionColor& c, bool withOpacity) {
+  return In(c.red, 0, 3) && In(c.green, 0, 3) && In(c.blue, 0, 3) &&
+         (!withOpacity || In(c.opacity, 0, 3));
+}
+uint8_t ColorByte(const CaptionColor& c, bool withOpacity) {
+  return static_cast<uint8_t>((withOpacity ? (c.opacity & 3) << 6 : 0) | (c.red & 3) << 4 |
+                              (c.green & 3) << 2 | (c.blue & 3));
+}
+
+void ParameterError(const char* name) {
+  std::printf("%s() ERROR - one or more parameters out of range\n", name);
+}
+void NullError(const char* name) { std::printf("%s() ERROR - null parameter record\n", name); }
+
+}  // namespace
+
+CQRX8CaptionEncoder708::CQRX8CaptionEncoder708()
+    : m_card(nullptr),
+      m_608Data{},
+      m_packetBuffer{},
+      m_packetSize(0),
+      m_packetSequence(0),
+      m_anc334Data{},
+      m_anc334Size(0),
+      m_cdpSequence(0),
+      m_maxServices(15),
+      m_swapCase(0) {
+  SetDebugFlags(0);
+  SetDebugPrintFunction(nullptr);
+  SetDebugFlagShift(0);
+  Reset();
+}
+
+CQRX8CaptionEncoder708::~CQRX8CaptionEncoder708() {}
+
+void CQRX8CaptionEncoder708::SetCard(CQRX8Card* card) { m_card = card; }
+
+int CQRX8CaptionEncoder708::Reset() {
+  Clear608Data();
+  ClearPacketBuffer();
+  return m_serviceInfo.Init();
+}
+
+void CQRX8CaptionEncoder708::SetSwapCaseMode(int on) { m_swapCase = on; }
+
+// ---------------------------------------------------------------- 608 store
+
+int CQRX8CaptionEncoder708::Clear608Data() {
+  for (Caption608Data& d : m_608Data) d = Caption608Data{0, 0x80, 0x80};
+  return 1;
+}
+
+int CQRX8CaptionEncoder708::Set608Data(const Caption608Data data[3]) {
+  if (data == nullptr) return 0;
+  for (int i = 0; i < 3; ++i) m_608Data[i] = data[i];
+  if (m_swapCase) SwapCaseField1();
+  return 1;
+}
+
+int CQRX8CaptionEncoder708::Set608Pair(int field, uint8_t byte1, uint8_t byte2, int valid) {
+  if (m_swapCase && field == 1 && (byte1 & 0x7F) > 0x1F) {
+    byte1 = SwapCase(byte1);
+    byte2 = SwapCase(byte2);
+  }
+  if (field == 1) m_608Data[0] = Caption608Data{valid, byte1, byte2};
+  if (field == 2) m_608Data[1] = Caption608Data{valid, byte1, byte2};
+  return 1;
+}
+
+void CQRX8CaptionEncoder708::SwapCaseField1() {
+  Caption608Data& d = m_608Data[0];
+  if (d.valid && (d.char1 & 0x7F) > 0x1F) {
+    d.char1 = SwapCase(d.char1);
+    d.char2 = SwapCase(d.char2);
+  }
+}
+
+uint8_t CQRX8CaptionEncoder708::SwapCase(uint8_t code) {
+  uint8_t c = code & 0x7F;
+  if (c >= 0x40 && c <= 0x5A) {
+    c = static_cast<uint8_t>(c + 0x20);
+  } else if (c >= 0x60 && c <= 0x7A) {
+    c = static_cast<uint8_t>(c - 0x20);
+  }
+  return AddOddParity(c);
+}
+
+uint8_t CQRX8CaptionEncoder708::AddOddParity(uint8_t code) {
+  int ones = 0;
+  for (int v = code & 0x7F; v != 0; v >>= 1) ones += v & 1;
+  return static_cast<uint8_t>((code & 0x7F) | ((ones & 1) ? 0 : 0x80));
+}
+
+// ---------------------------------------------------------------- CDP
+
+int CQRX8CaptionEncoder708::GetCDPFrameRateInfo(int frameRate, int* code, int* ccCount,
+                                                int* triples608) {
+  const bool known = frameRate >= 1 && frameRate <= 8;
+  const RateInfo& r = kRates[known ? frameRate : 0];
+  if (code) *code = r.code;
+  if (ccCount) *ccCount = r.ccCount;
+  if (triples608) *triples608 = r.triples608;
+  return known;
+}
+
+int CQRX8CaptionEncoder708::MakeCDPHeader(uint8_t* cdp, int index, int code, int ccCount,
+                                          int* next) const {
+  cdp[index + 0] = 0x96;  // cdp_identifier
+  cdp[index + 1] = 0x69;
+  cdp[index + 2] = static_cast<uint8_t>(3 * ccCount + 13);  // cdp_length without ccsvcinfo
+  cdp[index + 3] = static_cast<uint8_t>(code << 4 | 0x0F);
+  cdp[index + 4] = 0x43;  // ccdata_present, caption_service_active, reserved
+  cdp[index + 5] = static_cast<uint8_t>(m_cdpSequence >> 8);
+  cdp[index + 6] = static_cast<uint8_t>(m_cdpSequence);
+  *next = index + 7;
+  return 1;
+}
+
+int CQRX8CaptionEncoder708::MakeCDPCCData(uint8_t* cdp, int index, int ccCount, int triples608,
+                                          int field, int* next) {
+  int p = index;
+  cdp[p++] = 0x72;  // ccdata_id
+  cdp[p++] = static_cast<uint8_t>(0xE0 | ccCount);
+  const auto triple = [cdp, &p](bool valid, int type, uint8_t b1, uint8_t b2) {
+    cdp[p++] = static_cast<uint8_t>(0xF8 | (valid ? 4 : 0) | type);
+    cdp[p++] = b1;
+    cdp[p++] = b2;
+  };
+  const auto pair608 = [&triple, this](int record, int type) {
+    const Caption608Data& d = m_608Data[record];
+    triple(d.valid != 0, type, d.char1, d.char2);
+  };
+  if (triples608 == 3) {
+    pair608(0, 0);
+    pair608(1, 1);
+    pair608(2, 0);
+  } else if (triples608 == 2) {
+    pair608(0, 0);
+    pair608(1, 1);
+  } else if (triples608 == 1) {
+    if (field == 2) {
+      pair608(1, 1);
+    } else {
+      pair608(0, 0);
+    }
+  }
+  const int dtvcc = ccCount - triples608;
+  int size = m_packetSize;
+  int result = 1;
+  // A cut packet would still announce its full length in its header: send
+  // none of it rather than a corrupt one.
+  if (size > 2 * dtvcc) {
+    std::printf("MakeCDPCCData() ERROR - packet of %d bytes exceeds the %d DTVCC bytes of the CDP\n",
+                size, 2 * dtvcc);
+    size = 0;
+    result = 0;
+  }
+  for (int k = 0; k < dtvcc; ++k) {
+    const int at = 2 * k;
+    if (at < size) {
+      triple(true, k == 0 ? 3 : 2, m_packetBuffer[at], at + 1 < size ? m_packetBuffer[at + 1] : 0);
+    } else {
+      triple(false, 2, 0, 0);
+    }
+  }
+  *next = p;
+  return result;
+}
+
+int CQRX8CaptionEncoder708::MakeCDPServiceInfo(uint8_t* cdp, int index, int* count, int* flags,
+                                               int* next) {
+  if (m_maxServices > 15) m_maxServices = 15;
+  int from = m_serviceInfo.GetIndex();
+  int n = m_serviceInfo.CountActiveServices(from);
+  if (n < 1) {
+    m_serviceInfo.ResetIndex();
+    from = 0;
+    n = m_serviceInfo.CountActiveServices(0);
+  }
+  int complete = 1;
+  if (n > m_maxServices) {
+    n = m_maxServices;
+    complete = 0;
+  }
+  const int start = from == 0;
+  const int change = start && m_serviceInfo.GetChange() ? 1 : 0;
+  if (n < 1 || index + 2 + 7 * n + kFooterBytes > kMaxCdpBytes) return 0;
+
+  int p = index;
+  cdp[p++] = 0x73;  // ccsvcinfo_id
+  const int countAt = p++;
+  int written = 0;
+  for (int s = m_serviceInfo.FindActiveService(true); written < n && s >= 0;
+       s = m_serviceInfo.FindActiveService(false), ++written) {
+    const ServiceRecord& r = *m_serviceInfo.GetServiceRecord(s);
+    const int number = r.serviceNumber & 0x3F;
+    // csn_size 1 carries a 5-bit service number; 32 and above need the 6-bit form.
+    cdp[p++] = static_cast<uint8_t>(number <= 31 ? 0xE0 | number : 0x80 | number);
+    cdp[p++] = r.language[0];
+    cdp[p++] = r.language[1];
+    cdp[p++] = r.language[2];
+    cdp[p++] = static_cast<uint8_t>(r.digitalCC ? 0xC0 | number : 0x7E);
+    cdp[p++] = static_cast<uint8_t>(0x3F | Flag(r.easyReader, 0x80) | Flag(r.wideAspect, 0x40));
+    cdp[p++] = 0xFF;
+  }
+  if (written < 1) return 0;
+  const int bits = start << 6 | change << 5 | complete << 4;
+  cdp[countAt] = static_cast<uint8_t>(0x80 | bits | written);
+  *count = written;
+  *flags = bits >> 2;  // as svcinfo_start, _change, _complete of the header
+  *next = p;
+  return 1;
+}
+
+int CQRX8CaptionEncoder708::MakeCDPFooter(uint8_t* cdp, int index, int* next) const {
+  cdp[index + 0] = 0x74;  // cdp_footer_id
+  cdp[index + 1] = static_cast<uint8_t>(m_cdpSequence >> 8);
+  cdp[index + 2] = static_cast<uint8_t>(m_cdpSequence);
+  unsigned sum = 0;
+  for (int i = 0; i < index + 3; ++i) sum += cdp[i];
+  cdp[index + 3] = static_cast<uint8_t>((256 - sum % 256) % 256);  // packet_checksum
+  *next = index + 4;
+  return 1;
+}
+
+int CQRX8CaptionEncoder708::MakeSMPTE334AncHeader(int index, int* next) {
+  if (!m_ancData.MakeAncHeader(&m_anc334Data[index], kCdpDid, kCdpSdid, 0)) return 0;
+  *next = index + 6;
+  return 1;
+}
+
+int CQRX8CaptionEncoder708::MakeSMPTE334AncChecksum(int dc) {
+  return m_ancData.CalcAncChecksum(m_anc334Data, dc);
+}
+
+// The CDP bytes as the user data of a SMPTE 291 packet, DC = count.
+int CQRX8CaptionEncoder708::WrapCdp(const uint8_t* cdp, int count) {
+  int p = 0;
+  MakeSMPTE334AncHeader(0, &p);
+  for (int i = 0; i < count; ++i) m_anc334Data[p++] = CQRX8SMPTEAncData::AddAncParity(cdp[i]);
+  m_ancData.SetAncDataCount(m_anc334Data, count);
+  const int result = MakeSMPTE334AncChecksum(count);
+  m_anc334Size = count + 7;
+  return result;
+}
+
+int CQRX8CaptionEncoder708::MakeSMPTE334AncPacket(int frameRate, int field, uint16_t** words,
+                                                  int* count) {
+  std::memset(m_anc334Data, 0, sizeof m_anc334Data);
+  m_anc334Size = 0;
+  int code = 0, ccCount = 0, triples608 = 0;
+  int result = 0;
+  // Frame-rate code 0 is forbidden in SMPTE 334: build nothing for an unknown rate.
+  if (GetCDPFrameRateInfo(frameRate, &code, &ccCount, &triples608)) {
+    uint8_t cdp[kPacketBufferSize];
+    int p = 0;
+    MakeCDPHeader(cdp, p, code, ccCount, &p);
+    result = MakeCDPCCData(cdp, p, ccCount, triples608, field, &p);
+    int services = 0, flags = 0;
+    if (m_serviceInfo.CountActiveServices(0) > 0 &&
+        MakeCDPServiceInfo(cdp, p, &services, &flags, &p)) {
+      cdp[4] = static_cast<uint8_t>(cdp[4] | 0x20 | flags);  // svcinfo_present and its bits
+      cdp[2] = static_cast<uint8_t>(cdp[2] + 7 * services + 2);
+    }
+    MakeCDPFooter(cdp, p, &p);
+    if (!WrapCdp(cdp, p)) result = 0;
+    ++m_cdpSequence;  // wraps from 0xFFFF to 0
+  }
+  if (words) *words = m_anc334Data;
+  if (count) *count = m_anc334Size;
+  return result;
+}
+
+int CQRX8CaptionEncoder708::MakeSMPTE334AncPacketFromData(const uint8_t* cdp, int count, int,
+                                                          uint16_t** words, int* wordCount) {
+  if (count < 0 || count > kMaxCdpBytes || (cdp == nullptr && count > 0)) {
+    std::printf("MakeSMPTE334AncPacketFromData() ERROR - count %d out of range\n", count);
+    m_anc334Size = 0;
+    if (words) *words = m_anc334Data;
+    if (wordCount) *wordCount = 0;
+    return 0;
+  }
+  std::memset(m_anc334Data, 0, sizeof m_anc334Data);
+  const int result = WrapCdp(cdp, count);
+  if (words) *words = m_anc334Data;
+  if (wordCount) *wordCount = m_anc334Size;
+  return result;
+}
+
+int CQRX8CaptionEncoder708::DoSMPTE334HardwareOutput(int bufferNumber) {
+  if (m_card == nullptr) {
+    std::printf("DoSMPTE334HardwareOutput() - Error: not connected to hardware\n");
+    return 0;
+  }
+  QRX8Standard standard = QRX8_STANDARD_INVALID;
+  m_card->GetZ5ConverterOutStandard(&standard);
+  // Register 160 takes the data count as it stands: a packet without a CDP
+  // byte, or longer than a DC can say, would make the card insert stale bytes.
+  if (m_anc334Size < 8 || m_anc334Size > 262) {
+    std::printf("Error? m_anc334Size = %d\n", m_anc334Size);
+    return 0;
+  }
+  const uint32_t buffer = static_cast<uint32_t>(bufferNumber & 3) << 16;
+  for (int i = 6; i <= m_anc334Size - 2; ++i) {
+    m_card->WriteRegister(kRegAncData,
+                          buffer | static_cast<uint32_t>(i - 6) << 8 | (m_anc334Data[i] & 0xFF),
+                          0xFFFFFFFF, 0);
+  }
+  m_card->WriteRegister(kRegAncCommand, 9, 0xFFFFFFFF, 0);
+  m_card->WriteRegister(kRegAncControl,
+                        kAncInsert | static_cast<uint32_t>((m_anc334Size - 7) & 0xFF) << 16 |
+                            kCdpDid << 8 | kCdpSdid,
+                        0xFFFFFFFF, 0);
+  return 1;
+}
+
+int CQRX8CaptionEncoder708::DoSMPTE334FrameBufferOutput(int frameLine, void* frameBuffer,
+                                                        QRX8VideoFormat videoFormat,
+                                                        QRX8FrameBufferFormat bufferFormat) {
+  // Luma: where SMPTE 334-1 puts caption data in HD and where the decoder looks.
+  return m_ancData.WriteAncToFrameLine(m_anc334Data, m_anc334Size, frameLine, 1, frameBuffer,
+                                       videoFormat, bufferFormat);
+}
+
+// ---------------------------------------------------------------- services, debug
+
+int CQRX8CaptionEncoder708::SetServiceActive(int index, int active) {
+  return m_serviceInfo.SetActive(index, active);
+}
+
+int CQRX8CaptionEncoder708::SetServiceInfo(const ServiceInfoBlock* block) {
+  return m_serviceInfo.SetServiceInfo(block);
+}
+
+int CQRX8CaptionEncoder708::SetDebugFlags(uint32_t flags) {
+  debug.debugFlags = flags;
+  m_serviceInfo.SetDebugFlags(flags);
+  return 1;
+}
+
+void CQRX8CaptionEncoder708::SetDebugPrintFunction(DebugPrintFunction function) {
+  debug.debugPrintFunction = function;
+  m_serviceInfo.SetDebugPrintFunction(function);
+}
+
+void CQRX8CaptionEncoder708::SetDebugFlagShift(uint32_t shift) {
+  debug.debugFlagShift = shift;
+  m_serviceInfo.SetDebugFlagShift(shift);
+}
+
+// ---------------------------------------------------------------- packet buffer
+
+void CQRX8CaptionEncoder708::ClearPacketBuffer() {
+  std::memset(m_packetBuffer, 0, sizeof m_packetBuffer);
+  m_packetSize = 0;
+}
+
+int CQRX8CaptionEncoder708::GetPacketBuffer(uint8_t** buffer, int* size) {
+  if (buffer) *buffer = m_packetBuffer;
+  if (size) *size = m_packetSize;
+  return 1;
+}
+
+int CQRX8CaptionEncoder708::SetPacketBuffer(const uint8_t* data, int size) {
+  ClearPacketBuffer();
+  if (data == nullptr || size < 0 || size > 255) return 0;
+  std::memcpy(m_packetBuffer, data, size);
+  m_packetSize = size;
+  return 1;
+}
+
+int CQRX8CaptionEncoder708::SetPacketSize(int size) {
+  if (size < 0 || size > kPacketBufferSize) {
+    std::printf("SetPacketSize() ERROR - size %d out of range\n", size);
+    return 0;
+  }
+  m_packetSize = size;
+  return 1;
+}
+
+// ---------------------------------------------------------------- builders
+
+int CQRX8CaptionEncoder708::CheckIndex(const char* name, int index, int length) const {
+  if (index < 0 || index > kPacketBufferSize - length) {
+    std::printf("%s() ERROR - index %d out of range\n", name, index);
+    return 0;
+  }
+  return 1;
+}
+
+int CQRX8CaptionEncoder708::WriteCommand(const char* name, int index, const uint8_t* bytes,
+                                         int length, int* next) {
+  if (!CheckIndex(name, index, length)) return 0;
+  std::memcpy(m_packetBuffer + index, bytes, length);
+  if (next) *next = index + length;
+  return 1;
+}
+
+int CQRX8CaptionEncoder708::MakeCaptionChannelPacketHeader(int index, int packetSize, int* next) {
+  const int sequence = m_packetSequence;
+  m_packetSequence = (m_packetSequence + 1) % 4;  // counts refused headers too
+  // packet_size_code n announces 2n bytes with the header (0: 128), so the
+  // bytes after the header must lie in 1..127.
+  if (packetSize < 1 || packetSize > 127) {
+    std::printf("MakeCaptionChannelPacketHeader() ERROR - packetSize %d out of range\n",
+                packetSize);
+    return 0;
+  }
+  const uint8_t b = static_cast<uint8_t>((sequence & 3) << 6 | (((packetSize + 1) / 2) & 0x3F));
+  return WriteCommand("MakeCaptionChannelPacketHeader", index, &b, 1, next);
+}
+
+int CQRX8CaptionEncoder708::MakeNullServiceBlockHeader(int index, int* next) {
+  const uint8_t b = 0x00;
+  return WriteCommand("MakeNullServiceBlockHeader", index, &b, 1, next);
+}
+
+int CQRX8CaptionEncoder708::MakeServiceBlockHeader(int index, int serviceNumber, int blockSize,
+                                                   int* next) {
+  if (blockSize >= 32) {
+    std::printf("MakeServiceBlockHeader() ERROR - Block Size %d too large\n", blockSize);
+    return 0;
+  }
+  if (blockSize < 0) {
+    std::printf("MakeServiceBlockHeader() ERROR - Block Size %d out of range\n", blockSize);
+    return 0;
+  }
+  if (serviceNumber == 0) {
+    std::printf("MakeServiceBlockHeader() ERROR - Service Number 0 not allowed\n");
+    return 0;
+  }
+  if (serviceNumber < 0 || serviceNumber > 63) {
+    std::printf("MakeServiceBlockHeader() ERROR - Service Number %d out of range\n",
+                serviceNumber);
+    return 0;
+  }
+  if (serviceNumber <= 6) {
+    const uint8_t b = static_cast<uint8_t>(serviceNumber << 5 | blockSize);
+    return WriteCommand("MakeServiceBlockHeader", index, &b, 1, next);
+  }
+  // Extended header: service numbers 7..63 in a second byte.
+  const uint8_t b[2] = {static_cast<uint8_t>(0xE0 | blockSize),
+                        static_cast<uint8_t>(serviceNumber)};
+  return WriteCommand("MakeServiceBlockHeader", index, b, 2, next);
+}
+
+int CQRX8CaptionEncoder708::MakeServiceBlockCharData(int index, uint8_t byte, int* next) {
+  return WriteCommand("MakeServiceBlockCharData", index, &byte, 1, next);
+}
+
+int CQRX8CaptionEncoder708::MakeSetCurrentWindowCommand(int index, int windowID, int* next) {
+  static const char kName[] = "MakeSetCurrentWindowCommand";
+  if (!In(windowID, 0, 7)) {
+    ParameterError(kName);
+    return 0;
+  }
+  const uint8_t b = static_cast<uint8_t>(0x80 + windowID);  // CW0..CW7
+  return WriteCommand(kName, index, &b, 1, next);
+}
+
+int CQRX8CaptionEncoder708::MakeDefineWindowCommand(int index, int windowID,
+                                                    const WindowParameters* w, int* next) {
+  static const char kName[] = "MakeDefineWindowCommand";
+  if (w == nullptr) {
+    NullError(kName);
+    return 0;
+  }
+  if (!In(windowID, 0, 7) || !In(w->priority, 0, 7) || !In(w->anchorPt, 0, 8) ||
+      !In(w->anchorV, 0, 127) || !In(w->anchorH, 0, 255) || !In(w->rowCount, 1, 16) ||
+      !In(w->colCount, 1, 64) || !In(w->windowStyleID, 0, 7) || !In(w->penStyleID, 0, 7)) {
+    ParameterError(kName);
+    std::printf("   windowID = %d, priority = %d, anchorPt = %d, anchorV = %d, anchorH = %d\n",
+                windowID, w->priority, w->anchorPt, w->anchorV, w->anchorH);
+    std::printf("   rowCount = %d, colCount = %d, windowStyleID = %d, penStyleID = %d\n",
+                w->rowCount, w->colCount, w->windowStyleID, w->penStyleID);
+    return 0;
+  }
+  const uint8_t b[7] = {
+      static_cast<uint8_t>(0x98 + windowID),  // DF0..DF7
+      static_cast<uint8_t>(Flag(w->visible, 0x20) | Flag(w->rowLock, 0x10) |
+                           Flag(w->colLock, 0x08) | w->priority),
+      static_cast<uint8_t>(Flag(w->relativePos, 0x80) | w->anchorV),
+      static_cast<uint8_t>(w->anchorH),
+      static_cast<uint8_t>(w->anchorPt << 4 | (w->rowCount - 1)),
+      static_cast<uint8_t>(w->colCount - 1),
+      static_cast<uint8_t>(w->windowStyleID << 3 | w->penStyleID),
+  };
+  return WriteCommand(kName, index, b, 7, next);
+}
+
+int CQRX8CaptionEncoder708::MakeClearWindowsCommand(int index, uint8_t windowBitmap, int* next) {
+  const uint8_t b[2] = {0x88, windowBitmap};  // CLW
+  return WriteCommand("MakeClearWindowsCommand", index, b, 2, next);
+}
+
+int CQRX8CaptionEncoder708::MakeDisplayWindowsCommand(int index, uint8_t windowBitmap,
+                                                      int* next) {
+  const uint8_t b[2] = {0x89, windowBitmap};  // DSW
+  return WriteCommand("MakeDisplayWindowsCommand", index, b, 2, next);
+}
+
+int CQRX8CaptionEncoder708::MakeHideWindowsCommand(int index, uint8_t windowBitmap, int* next) {
+  const uint8_t b[2] = {0x8A, windowBitmap};  // HDW
+  return WriteCommand("MakeHideWindowsCommand", index, b, 2, next);
+}
+
+int CQRX8CaptionEncoder708::MakeToggleWindowsCommand(int index, uint8_t windowBitmap, int* next) {
+  const uint8_t b[2] = {0x8B, windowBitmap};  // TGW
+  return WriteCommand("MakeToggleWindowsCommand", index, b, 2, next);
+}
+
+int CQRX8CaptionEncoder708::MakeDeleteWindowsCommand(int index, uint8_t windowBitmap, int* next) {
+  const uint8_t b[2] = {0x8C, windowBitmap};  // DLW
+  return WriteCommand("MakeDeleteWindowsCommand", index, b, 2, next);
+}
+
+int CQRX8CaptionEncoder708::MakeDelayCommand(int index, int tenths, int* next) {
+  static const char kName[] = "MakeDelayCommand";
+  if (!In(tenths, 0, 255)) {
+    ParameterError(kName);
+    return 0;
+  }
+  const uint8_t b[2] = {0x8D, static_cast<uint8_t>(tenths)};  // DLY
+  return WriteCommand(kName, index, b, 2, next);
+}
+
+int CQRX8CaptionEncoder708::MakeDelayCancelCommand(int index, int* next) {
+  const uint8_t b = 0x8E;  // DLC
+  return WriteCommand("MakeDelayCancelCommand", index, &b, 1, next);
+}
+
+int CQRX8CaptionEncoder708::MakeResetCommand(int index, int* next) {
+  const uint8_t b = 0x8F;  // RST
+  return WriteCommand("MakeResetCommand", index, &b, 1, next);
+}
+
+int CQRX8CaptionEncoder708::MakeSetPenAttributesCommand(int index, const PenAttributes* a,
+                                                        int* next) {
+  static const char kName[] = "MakeSetPenAttributesCommand";
+  if (a == nullptr) {
+    NullError(kName);
+    return 0;
+  }
+  if (!In(a->penSize, 0, 2) || !In(a->fontStyle, 0, 7) || !In(a->textTag, 0, 15) ||
+      !In(a->offset, 0, 2) || !In(a->edgeType, 0, 5)) {
+    ParameterError(kName);
+    return 0;
+  }
+  const uint8_t b[3] = {
+      0x90,  // SPA
+      static_cast<uint8_t>(a->textTag << 4 | a->offset << 2 | a->penSize),
+      static_cast<uint8_t>(Flag(a->italics, 0x80) | Flag(a->underline, 0x40) | a->edgeType << 3 |
+                           a->fontStyle),
+  };
+  return WriteCommand(kName, index, b, 3, next);
+}
+
+int CQRX8CaptionEncoder708::MakeSetPenColorCommand(int index, const PenColor* c, int* next) {
+  static const char kName[] = "MakeSetPenColorCommand";
+  if (c == nullptr) {
+    NullError(kName);
+    return 0;
+  }
+  if (!ColorOk(c->foreground, true) || !ColorOk(c->background, true) ||
+      !ColorOk(c->edge, false)) {
+    ParameterError(kName);
+    return 0;
+  }
+  const uint8_t b[4] = {0x91, ColorByte(c->foreground, true), ColorByte(c->background, true),
+                        ColorByte(c->edge, false)};  // SPC
+  return WriteCommand(kName, index, b, 4, next);
+}
+
+int CQRX8CaptionEncoder708::MakeSetPenLocationCommand(int index, const PenLocation* l, int* next) {
+  static const char kName[] = "MakeSetPenLocationCommand";
+  if (l == nullptr) {
+    NullError(kName);
+    return 0;
+  }
+  if (!In(l->row, 0, 14) || !In(l->column, 0, 41)) {
+    std::printf("%s() ERROR - one or more parameters out of range (row = %d, column = %d)\n",
+                kName, l->row, l->column);
+    return 0;
+  }
+  const uint8_t b[3] = {0x92, static_cast<uint8_t>(l->row & 0x0F),
+                        static_cast<uint8_t>(l->column & 0x3F)};  // SPL
+  return WriteCommand(kName, index, b, 3, next);
+}
+
+int CQRX8CaptionEncoder708::MakeSetWindowAttributesCommand(int index, const WindowAttributes* a,
+                                                           int* next) {
+  static const char kName[] = "MakeSetWindowAttributesCommand";
+  if (a == nullptr) {
+    NullError(kName);
+    return 0;
+  }
+  if (!In(a->justify, 0, 3) || !In(a->printDirection, 0, 3) || !In(a->scrollDirection, 0, 3) ||
+      !In(a->displayEffect, 0, 2) || !In(a->effectDirection, 0, 3) ||
+      !In(a->effectSpeed, 0, 15) || !ColorOk(a->fillColor, true) || !In(a->borderType, 0, 5) ||
+      !ColorOk(a->borderColor, false)) {
+    ParameterError(kName);
+    return 0;
+  }
+  const uint8_t b[5] = {
+      0x97,  // SWA
+      ColorByte(a->fillColor, true),
+      static_cast<uint8_t>((a->borderType & 3) << 6 | ColorByte(a->borderColor, false)),
+      static_cast<uint8_t>((a->borderType & 4) << 5 | Flag(a->wordWrap, 0x40) |
+                           a->printDirection << 4 | a->scrollDirection << 2 | a->justify),
+      static_cast<uint8_t>(a->effectSpeed << 4 | a->effectDirection << 2 | a->displayEffect),
+  };
+  return WriteCommand(kName, index, b, 5, next);
+}

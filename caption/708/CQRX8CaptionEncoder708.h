@@ -1,0 +1,175 @@
+// CEA-708 output side: the caption channel packet buffer with the CEA-708
+// header and command builders, the SMPTE 334 caption distribution packet
+// (CDP) with the frame's 608 pairs, one caption channel packet and the
+// ccsvcinfo section, its SMPTE 291 wrapping (DID 0x61, SDID 0x01) and its
+// output to the card's ancillary-data inserter (registers 160 to 162).
+#pragma once
+
+#include <cstdint>
+
+#include "caption/708/CQRX8Caption708ServiceInfo.h"
+#include "caption/708/CQRX8CaptionDebug.h"
+#include "caption/708/CQRX8SMPTEAncData.h"
+#include "caption/708/QRX8CaptionTypes.h"
+#include "platform/kr9/CQRX8Card.h"
+#include "platform/kr9/QRX8Types.h"
+
+// CEA-708 command parameter records. On this encoding side rowCount and
+// colCount hold the real counts; the command carries them minus one.
+struct CaptionColor {
+  int32_t red;      // 0..3
+  int32_t green;    // 0..3
+  int32_t blue;     // 0..3
+  int32_t opacity;  // 0..3
+};
+
+struct WindowParameters {
+  int32_t priority;     // 0..7
+  int32_t anchorPt;     // 0..8
+  int32_t relativePos;  // flag
+  int32_t anchorV;      // 0..127
+  int32_t anchorH;      // 0..255
+  int32_t rowCount;     // 1..16
+  int32_t colCount;     // 1..64
+  int32_t rowLock;      // flag
+  int32_t colLock;      // flag
+  int32_t visible;      // flag
+  int32_t windowStyleID;  // 0..7
+  int32_t penStyleID;     // 0..7
+};
+
+struct WindowAttributes {
+  int32_t justify;          // 0..3
+  int32_t printDirection;   // 0..3
+  int32_t scrollDirection;  // 0..3
+  int32_t wordWrap;         // flag
+  int32_t displayEffect;    // 0..2
+  int32_t effectDirection;  // 0..3
+  int32_t effectSpeed;      // 0..15
+  CaptionColor fillColor;
+  int32_t borderType;         // 0..5
+  CaptionColor borderColor;   // opacity neither checked nor sent
+};
+
+struct PenAttributes {
+  int32_t penSize;    // 0..2
+  int32_t fontStyle;  // 0..7
+  int32_t textTag;    // 0..15
+  int32_t offset;     // 0..2
+  int32_t italics;    // flag
+  int32_t underline;  // flag
+  int32_t edgeType;   // 0..5
+};
+
+struct PenColor {
+  CaptionColor foreground;
+  CaptionColor background;
+  CaptionColor edge;  // opacity neither checked nor sent
+};
+
+struct PenLocation {
+  int32_t row;     // 0..14
+  int32_t column;  // 0..41
+};
+
+class CQRX8CaptionEncoder708 {
+ public:
+  static constexpr int kPacketBufferSize = 256;
+  static constexpr int kAncWords = 512;
+
+  CQRX8CaptionEncoder708();
+  virtual ~CQRX8CaptionEncoder708();
+
+  void SetCard(CQRX8Card* card);
+  int Reset();
+  void SetSwapCaseMode(int on);
+
+  // --- 608 store: [0] field 1, [1] field 2, [2] second field-1 pair ---
+  int Clear608Data();
+  int Set608Data(const Caption608Data data[3]);
+  int Set608Pair(int field, uint8_t byte1, uint8_t byte2, int valid);
+
+  // --- CDP and card output ---
+  // Builds the ANC packet holding this frame's CDP. The words stay valid until
+  // the next build. 0 for a frame-rate index outside 1..8 (nothing built).
+  int MakeSMPTE334AncPacket(int frameRate, int field, uint16_t** words, int* count);
+  // Wraps ready CDP bytes (count 0..249) in an ANC packet.
+  int MakeSMPTE334AncPacketFromData(const uint8_t* cdp, int count, int ignored, uint16_t** words,
+                                    int* wordCount);
+  int DoSMPTE334HardwareOutput(int bufferNumber);
+  int DoSMPTE334FrameBufferOutput(int frameLine, void* frameBuffer, QRX8VideoFormat videoFormat,
+                                  QRX8FrameBufferFormat bufferFormat);
+
+  // --- services announced in ccsvcinfo ---
+  int SetServiceActive(int index, int active);
+  int SetServiceInfo(const ServiceInfoBlock* block);
+
+  // --- debug settings, passed on to the service information ---
+  int SetDebugFlags(uint32_t flags);
+  void SetDebugPrintFunction(DebugPrintFunction function);
+  void SetDebugFlagShift(uint32_t shift);
+
+  // --- caption channel packet buffer ---
+  void ClearPacketBuffer();
+  int GetPacketBuffer(uint8_t** buffer, int* size);
+  int SetPacketBuffer(const uint8_t* data, int size);
+  int SetPacketSize(int size);  // 0..256
+
+  // --- CEA-708 builders: write at index, report the position behind through
+  // next (may be null); a refusal prints a line, writes nothing, returns 0 ---
+  int MakeCaptionChannelPacketHeader(int index, int packetSize, int* next);  // packetSize 1..127
+  int MakeNullServiceBlockHeader(int index, int* next);
+  int MakeServiceBlockHeader(int index, int serviceNumber, int blockSize, int* next);
+  int MakeServiceBlockCharData(int index, uint8_t byte, int* next);
+  int MakeSetCurrentWindowCommand(int index, int windowID, int* next);
+  int MakeDefineWindowCommand(int index, int windowID, const WindowParameters* parameters,
+                              int* next);
+  int MakeClearWindowsCommand(int index, uint8_t windowBitmap, int* next);
+  int MakeDisplayWindowsCommand(int index, uint8_t windowBitmap, int* next);
+  int MakeHideWindowsCommand(int index, uint8_t windowBitmap, int* next);
+  int MakeToggleWindowsCommand(int index, uint8_t windowBitmap, int* next);
+  int MakeDeleteWindowsCommand(int index, uint8_t windowBitmap, int* next);
+  int MakeDelayCommand(int index, int tenths, int* next);
+  int MakeDelayCancelCommand(int index, int* next);
+  int MakeResetCommand(int index, int* next);
+  int MakeSetPenAttributesCommand(int index, const PenAttributes* attributes, int* next);
+  int MakeSetPenColorCommand(int index, const PenColor* color, int* next);
+  int MakeSetPenLocationCommand(int index, const PenLocation* location, int* next);
+  int MakeSetWindowAttributesCommand(int index, const WindowAttributes* attributes, int* next);
+
+  // cdp_frame_rate code, cc_count and 608 triples of a frame-rate index;
+  // 0 (and all outputs 0) outside 1..8. Each output may be null.
+  static int GetCDPFrameRateInfo(int frameRate, int* code, int* ccCount, int* triples608);
+
+  CQRX8CaptionEncoder708(const CQRX8CaptionEncoder708&) = delete;
+  CQRX8CaptionEncoder708& operator=(const CQRX8CaptionEncoder708&) = delete;
+
+ private:
+  // CDP steps, each writing bytes into cdp at index.
+  int MakeSMPTE334AncHeader(int index, int* next);
+  int MakeCDPHeader(uint8_t* cdp, int index, int code, int ccCount, int* next) const;
+  int MakeCDPCCData(uint8_t* cdp, int index, int ccCount, int triples608, int field, int* next);
+  int MakeCDPServiceInfo(uint8_t* cdp, int index, int* count, int* flags, int* next);
+  int MakeCDPFooter(uint8_t* cdp, int index, int* next) const;
+  int MakeSMPTE334AncChecksum(int dc);
+  int WrapCdp(const uint8_t* cdp, int count);
+  void SwapCaseField1();
+  static uint8_t SwapCase(uint8_t code);
+  static uint8_t AddOddParity(uint8_t code);
+  int CheckIndex(const char* name, int index, int length) const;
+  int WriteCommand(const char* name, int index, const uint8_t* bytes, int length, int* next);
+
+  CQRX8Card* m_card;
+  Caption608Data m_608Data[3];
+  uint8_t m_packetBuffer[kPacketBufferSize];
+  int m_packetSize;
+  int m_packetSequence;
+  uint16_t m_anc334Data[kAncWords];
+  int m_anc334Size;
+  uint16_t m_cdpSequence;
+  CQRX8Caption708ServiceInfo m_serviceInfo;
+  int m_maxServices;
+  CQRX8SMPTEAncData m_ancData;
+  int m_swapCase;
+  CQRX8CaptionDebug debug;
+};

@@ -1,0 +1,163 @@
+#include "platform/kr9/KR9SimScc.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace kr9sim {
+
+namespace {
+
+// Nominal frames per second of a timecode at a frame-rate index, and whether
+// drop-frame counting exists there (29.97 and 59.94). An index outside the
+// table counts as 29.97, as the card paces it.
+void Nominal(int rate, int* fps, bool* dropAllowed) {
+  *dropAllowed = false;
+  switch (rate) {
+    case 1: *fps = 60; return;
+    case 2: *fps = 60; *dropAllowed = true; return;
+    case 3: *fps = 30; return;
+    case 5: *fps = 25; return;
+    case 6: case 7: *fps = 24; return;
+    case 8: *fps = 50; return;
+    default: *fps = 30; *dropAllowed = true; return;
+  }
+}
+
+int TwoDigits(const std::string& s, size_t at) {
+  const char a = s[at], b = s[at + 1];
+  if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
+  return (a - '0') * 10 + (b - '0');
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+int64_t KR9SimScc::TimecodeToFrame(const std::string& tc, int rate) {
+  if (tc.size() != 11 || tc[2] != ':' || tc[5] != ':') return -1;
+  const char sep = tc[8];
+  if (sep != ':' && sep != ';' && sep != '.') return -1;
+  const int hh = TwoDigits(tc, 0), mm = TwoDigits(tc, 3), ss = TwoDigits(tc, 6),
+            ff = TwoDigits(tc, 9);
+  int fps;
+  bool dropAllowed;
+  Nominal(rate, &fps, &dropAllowed);
+  if (hh < 0 || mm < 0 || mm > 59 || ss < 0 || ss > 59 || ff < 0 || ff >= fps) return -1;
+  const int64_t minutes = static_cast<int64_t>(hh) * 60 + mm;
+  int64_t frame = (minutes * 60 + ss) * fps + ff;
+  if (sep == ':') return frame;
+  if (!dropAllowed) return -1;
+  // Drop-frame: the first fps/15 frame numbers of every minute are skipped,
+  // except in every tenth minute.
+  const int drop = fps / 15;
+  if (ss == 0 && ff < drop && mm % 10 != 0) return -1;  // no such label
+  frame -= drop * (minutes - minutes / 10);
+  return frame;
+}
+
+bool KR9SimScc::Load(const std::string& path, int rate, std::vector<Step>* steps,
+                     std::string* error) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    *error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  std::fclose(f);
+  return Parse(text, rate, steps, error);
+}
+
+bool KR9SimScc::Parse(const std::string& text, int rate, std::vector<Step>* steps,
+                      std::string* error) {
+  std::vector<Step> out;
+  bool header = false;
+  int64_t first = -1;     // frame number of the first timecode
+  int64_t previous = -1;  // frame number of the previous timecode
+  int64_t played = 0;     // frames queued since the first timecode
+  size_t pos = 0;
+  int lineNumber = 0;
+  auto fail = [&](const std::string& message) {
+    *error = "line " + std::to_string(lineNumber) + ": " + message;
+    return false;
+  };
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNumber;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+      line.pop_back();
+    }
+    if (lineNumber == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    if (line.empty()) {
+      if (end == text.size()) break;
+      continue;
+    }
+    if (!header) {
+      if (line != "Scenarist_SCC V1.0") return fail("expected \"Scenarist_SCC V1.0\"");
+      header = true;
+      continue;
+    }
+    const size_t gap = line.find_first_of(" \t");
+    const std::string tc = line.substr(0, gap);
+    const int64_t at = TimecodeToFrame(tc, rate);
+    if (at < 0) return fail("bad timecode '" + tc + "' at rate " + std::to_string(rate));
+    if (at < previous) return fail("timecode " + tc + " goes back");
+    previous = at;
+    if (first < 0) first = at;
+    size_t p = gap == std::string::npos ? line.size() : gap;
+    std::vector<uint32_t> words;
+    while (p < line.size()) {
+      while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+      if (p >= line.size()) break;
+      size_t q = p;
+      while (q < line.size() && line[q] != ' ' && line[q] != '\t') ++q;
+      const std::string word = line.substr(p, q - p);
+      uint32_t value = 0;
+      bool ok = word.size() == 4;
+      for (size_t i = 0; ok && i < 4; ++i) {
+        const int d = HexDigit(word[i]);
+        ok = d >= 0;
+        value = value << 4 | static_cast<uint32_t>(d < 0 ? 0 : d);
+      }
+      if (!ok) return fail("bad word '" + word + "' (4 hex digits)");
+      words.push_back(value);
+      p = q;
+    }
+    if (words.empty()) return fail("timecode " + tc + " without caption words");
+    const int64_t start = at - first;
+    if (start > played) {
+      Step gapStep;
+      gapStep.kind = Step::kEmptyFrames;
+      gapStep.count = start - played;
+      out.push_back(gapStep);
+      played = start;
+    }
+    for (uint32_t w : words) {
+      Step s;
+      s.kind = Step::kFrame;
+      s.frame.f1 = static_cast<int>(w);
+      out.push_back(std::move(s));
+      ++played;
+    }
+    if (end == text.size()) break;
+  }
+  if (!header) {
+    lineNumber = 1;
+    return fail("expected \"Scenarist_SCC V1.0\"");
+  }
+  for (Step& s : out) steps->push_back(std::move(s));
+  return true;
+}
+
+}  // namespace kr9sim
