@@ -6,6 +6,8 @@
 // Input: one flag byte, then byte pairs alternating field 1 and field 2.
 //   bit 0: bytes go in as they are (parity bits included) instead of 7-bit
 //   bit 1: also drive the state operations directly with values from the pair
+// Seed tos_cc1 holds the first captions of tests/data/tos.scc (NOTICE-tos.txt
+// there), each field-1 pair followed by an empty field-2 pair.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -838,7 +838,7 @@ std::vector<std::pair<uint8_t, uint8_t>> ReadScc(const std::string& path) {
 }
 
 TEST(DecodeChannel608, TearsOfSteelPopOnCaptions) {
-  const auto pairs = ReadScc(std::string(KR9_TEST_DATA_DIR) + "/608/tos.scc");
+  const auto pairs = ReadScc(std::string(KR9_TEST_DATA_DIR) + "/tos.scc");
   ASSERT_GT(pairs.size(), 1000u);
   Probe d;
   std::vector<std::vector<std::string>> captions;  // rows 14 and 15 at each EOC
@@ -862,7 +862,7 @@ TEST(DecodeChannel608, TearsOfSteelPopOnCaptions) {
 }
 
 TEST(DecodeChannel608, FieldOneChannelsRoutedByTheChannelRule) {
-  const auto pairs = ReadScc(std::string(KR9_TEST_DATA_DIR) + "/608/608-all-features.scc");
+  const auto pairs = ReadScc(std::string(KR9_TEST_DATA_DIR) + "/608-all-features.scc");
   ASSERT_GT(pairs.size(), 8000u);
   Probe channels[4];  // CC1, CC2, Text1, Text2
   const QRX8Caption608Channel ids[4] = {CC1, CC2, Text1, Text2};
