@@ -596,6 +596,19 @@ TEST(ChannelHandlers, RollUpDefinitionFromPopOnKeepsItsPlacementBeforeThePAC) {
             cc1.Blocks());
 }
 
+TEST(ChannelHandlers, PaintOnWindowIsVisibleFromItsFirstPAC) {
+  Channel cc1(0);
+  cc1.Feed(0x14, 0x29);  // RDC
+  cc1.Feed(0x14, 0x60);  // PAC row 15
+  cc1.Feed(0x41, 0x00);
+  EXPECT_EQ((Blocks{"27 98 3B 46 00 00 1F 14", "23 90 05 03", "24 91 3F 00 3F", "23 92 00 00",
+                    "21 41"}),
+            cc1.Blocks());
+  EXPECT_EQ(0, cc1.PaintOnWindow());
+  cc1.Feed(0x14, 0x2C);  // EDM takes it off
+  EXPECT_EQ(Blocks{"22 8C 01"}, cc1.Blocks());
+}
+
 TEST(ChannelHandlers, EraseCommandsDeleteTheirWindows) {
   Channel cc1(0);
   cc1.Feed(0x14, 0x60);
