@@ -838,7 +838,7 @@ std::vector<std::pair<uint8_t, uint8_t>> ReadScc(const std::string& path) {
 }
 
 TEST(DecodeChannel608, TearsOfSteelPopOnCaptions) {
-  const auto pairs = ReadScc(std::string(KR9_TEST_DATA_DIR) + "/608/tos.scc");
+  const auto pairs = ReadScc(std::string(KR9_TEST_DATA_DIR) + "/tos.scc");
   ASSERT_GT(pairs.size(), 1000u);
   Probe d;
   std::vector<std::vector<std::string>> captions;  // rows 14 and 15 at each EOC
@@ -859,6 +859,46 @@ TEST(DecodeChannel608, TearsOfSteelPopOnCaptions) {
   // 9440: row 14 column 1, exactly 32 characters; 94fe 9723: column 32.
   EXPECT_EQ("...you have your robotics, and I", captions[2][0]);
   EXPECT_EQ("                               .", captions[2][1]);
+}
+
+TEST(DecodeChannel608, FieldOneChannelsRoutedByTheChannelRule) {
+  const auto pairs = ReadScc(std::string(KR9_TEST_DATA_DIR) + "/608-all-features.scc");
+  ASSERT_GT(pairs.size(), 8000u);
+  Probe channels[4];  // CC1, CC2, Text1, Text2
+  const QRX8Caption608Channel ids[4] = {CC1, CC2, Text1, Text2};
+  for (int i = 0; i < 4; ++i) channels[i].SetChannel(ids[i]);
+  auto index = [](QRX8Caption608Channel ch) { return ch == CC1 ? 0 : ch == CC2 ? 1 : ch == Text1 ? 2 : 3; };
+  int current = 0;
+  std::vector<std::string> firstCC1, firstCC2;
+  for (const auto& p : pairs) {
+    ASSERT_EQ(1, channels[0].CheckParity(p.first, p.second, nullptr));
+    const uint8_t c1 = p.first & 0x7F, c2 = p.second & 0x7F;
+    const QRX8Caption608Channel ch = channels[current].GetChannelForCCData(c1, c2, 1);
+    ASSERT_TRUE(ch == CC1 || ch == CC2 || ch == Text1 || ch == Text2) << ch;
+    current = index(ch);
+    Probe& d = channels[current];
+    d.Feed(c1, c2);
+    ASSERT_GE(d.GetRow(), 1);
+    ASSERT_LE(d.GetRow(), 15);
+    if ((c1 == 0x14 || c1 == 0x1C) && c2 == 0x2F) {
+      std::vector<std::string>& shot = ch == CC1 ? firstCC1 : firstCC2;
+      if (shot.empty())
+        for (int r = 1; r <= 15; ++r) shot.push_back(d.Shown(r));
+    }
+  }
+  ASSERT_EQ(15u, firstCC1.size());
+  ASSERT_EQ(15u, firstCC2.size());
+  // 9420, 13f4 (row 13 indent 8) 97a1 (TO1): "Test Captions" from column 10.
+  EXPECT_EQ("         Test Captions", firstCC1[12]);
+  // 94d0 (row 14 column 1) 97a1.
+  EXPECT_EQ(" DTV Access Project, WGBH-NCAM", firstCC1[13]);
+  // 9470 9723: column 4; 30 characters, the last two sharing column 32.
+  EXPECT_EQ("   (running time: 4 min. 15 sec)", firstCC1[14]);
+  for (int r = 0; r < 12; ++r) EXPECT_EQ("", firstCC1[r]) << r;
+  // 1c20 switches field 1 to CC2 until the next CC1 code: 1cd0 row 14, 1c70 row 15.
+  EXPECT_EQ("(CC2) This data is", firstCC2[13]);
+  EXPECT_EQ("in Caption Channel 2", firstCC2[14]);
+  for (int r = 0; r < 13; ++r) EXPECT_EQ("", firstCC2[r]) << r;
 }
 
 }  // namespace
