@@ -609,6 +609,31 @@ TEST(ChannelHandlers, PaintOnWindowIsVisibleFromItsFirstPAC) {
   EXPECT_EQ(Blocks{"22 8C 01"}, cc1.Blocks());
 }
 
+// Known limits, kept on purpose: a mode change leaves the old mode's
+// windows alone, and a pop-on PAC above the window's top row writes on its
+// first row.
+TEST(ChannelHandlers, KnownLimitsOfTheWindowModel) {
+  Channel cc1(0);
+  cc1.Feed(0x14, 0x60);
+  cc1.Feed(0x41, 0x00);
+  cc1.Feed(0x14, 0x2F);  // "A" on screen in window 0
+  cc1.Drop();
+  cc1.Feed(0x14, 0x25);  // RU2: window 0 redefined as the roll-up window, nothing deleted
+  Blocks b = cc1.Blocks();
+  ASSERT_EQ(4u, b.size());
+  EXPECT_EQ("27 98 3B 80 00 61 1F 10", b[0]);
+
+  Channel popOn(0);
+  popOn.Feed(0x14, 0x60);  // row 15
+  popOn.Feed(0x41, 0x00);
+  popOn.Drop();
+  popOn.Feed(0x14, 0x40);  // row 14, above the window: same top, pen on its row 0
+  b = popOn.Blocks();
+  ASSERT_EQ(4u, b.size());
+  EXPECT_EQ("27 98 1B 46 00 00 1F 10", b[0]);
+  EXPECT_EQ("23 92 00 00", b[3]);
+}
+
 TEST(ChannelHandlers, EraseCommandsDeleteTheirWindows) {
   Channel cc1(0);
   cc1.Feed(0x14, 0x60);

@@ -145,7 +145,7 @@ TEST_F(UpConversionTest, TwoRowRollUpOnCC1) {
   const std::vector<std::string> packets =
       PlayField1({0x9425, 0x9425, 0x94AD, 0x94AD, 0x94E0, 0x94E0, 0xC849, 0x94AD});
   const std::vector<std::string> expected = {
-      // RU2 before any PAC: the window at anchor 0, the pen on row 14 (kept as specified)
+      // RU2 before any PAC: the window at anchor 0, the pen on row 14 (a known limit)
       "0A 31 98 3B 80 00 61 1F 10 90 05 03 91 3F 00 3F 92 0E 00 00",
       "",
       "46 28 0D 90 05 03 91 3F 00 3F 00 00",
