@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,8 +29,9 @@ std::string Hex(const std::vector<uint8_t>& b) {
 
 std::vector<uint8_t> Bytes(const std::string& hex) {
   std::vector<uint8_t> out;
-  for (size_t i = 0; i + 1 < hex.size() + 1; i += 3)
-    out.push_back(std::stoi(hex.substr(i, 2), nullptr, 16));
+  std::istringstream in(hex);
+  std::string b;
+  while (in >> b) out.push_back(static_cast<uint8_t>(std::stoi(b, nullptr, 16)));
   return out;
 }
 
@@ -249,6 +253,104 @@ TEST_F(UpConversionTest, FramesWithoutAValidPairSendNothingAndTheQueuesWait) {
   ASSERT_EQ(before + 2, sim().Packets().size());
   EXPECT_NE("", CaptionPacket(sim().Packets()[before].cdp));
   EXPECT_NE("", CaptionPacket(sim().Packets()[before + 1].cdp));
+}
+
+// The characters of CC1 in an SCC file, in order, as CEA-708 codes: G0 and
+// G1 bytes as they are, G2 codes behind 0x10. Only characters are decoded.
+std::string Scc608Text(const std::string& path) {
+  std::ifstream in(path);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    std::istringstream words(line.substr(tab + 1));
+    std::string w;
+    int last = -1;
+    while (words >> w) {
+      const int pair = std::stoi(w, nullptr, 16);
+      const uint8_t c1 = (pair >> 8) & 0x7F, c2 = pair & 0x7F;
+      if (c1 >= 0x10 && c1 <= 0x1F) {
+        const bool repeat = pair == last;
+        last = repeat ? -1 : pair;
+        if (repeat || (c1 & 0xF7) != 0x11 || c2 < 0x30 || c2 > 0x3F) continue;
+        static const char* const kSpecial[16] = {"\xAE", "\xB0", "\xBD", "\xBF", "\x10\x39", "\xA2",
+                                                 "\xA3", "\x7F", "\xE0", "\x10\x20", "\xE8", "\xE2",
+                                                 "\xEA", "\xEE", "\xF4", "\xFB"};
+        out += kSpecial[c2 - 0x30];
+        continue;
+      }
+      last = -1;
+      for (uint8_t c : {c1, c2}) {
+        if (c < 0x20) continue;
+        static const char kFrom[] = "*\\^_`{|}~";
+        static const char* const kTo[] = {"\xE1", "\xE9", "\xED", "\xF3", "\xFA",
+                                          "\xE7", "\xF7", "\xD1", "\xF1"};
+        const char* hit = c == 0x7F ? nullptr : std::strchr(kFrom, c);
+        if (c == 0x7F)
+          out += "\x10\x30";
+        else if (hit != nullptr)
+          out += kTo[hit - kFrom];
+        else
+          out += static_cast<char>(c);
+      }
+    }
+  }
+  return out;
+}
+
+// Walks the CEA-708 commands of one service's block data: characters go to
+// text, DisplayWindows are counted.
+void Walk708(const std::vector<uint8_t>& d, std::string* text, int* displays) {
+  for (size_t i = 0; i < d.size();) {
+    const uint8_t c = d[i];
+    if (c == 0x10 && i + 1 < d.size()) {
+      *text += static_cast<char>(0x10);
+      *text += static_cast<char>(d[i + 1]);
+      i += 2;
+    } else if (c < 0x20) {
+      i += c >= 0x18 ? 3 : c >= 0x11 ? 2 : 1;
+    } else if (c < 0x80 || c >= 0xA0) {
+      *text += static_cast<char>(c);
+      ++i;
+    } else {
+      // C1: parameter bytes of each command
+      static const int kParams[32] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0,
+                                      2, 3, 2, 0, 0, 0, 0, 4, 6, 6, 6, 6, 6, 6, 6, 6};
+      if (c == 0x89) ++*displays;
+      i += 1 + kParams[c - 0x80];
+    }
+  }
+}
+
+TEST_F(UpConversionTest, AFilmsPopOnCaptionsArriveWholeInService1) {
+  const std::string scc = std::string(KR9_TEST_DATA_DIR) + "/tos.scc";
+  std::string error;
+  ASSERT_TRUE(sim().ParseScript("board rate=4\nscc " + scc + "\n", KR9_TEST_DATA_DIR, &error))
+      << error;
+  testing::internal::CaptureStdout();
+  while (sim().PendingFrames() > 0) Frame();
+  for (int i = 0; i < 200; ++i) {  // null pairs carry out what is still queued
+    kr9sim::Frame f;
+    f.f1 = 0x8080;
+    sim().AddFrame(f);
+    Frame();
+  }
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());  // no refusal, no full queue
+
+  std::string text;
+  int displays = 0;
+  for (const kr9sim::Packet& p : sim().Packets()) {
+    const std::vector<uint8_t> packet = Bytes(CaptionPacket(p.cdp));
+    for (size_t i = 1; i < packet.size() && packet[i] != 0;) {
+      ASSERT_EQ(1, packet[i] >> 5) << "service";
+      const size_t size = packet[i] & 0x1F;
+      Walk708(std::vector<uint8_t>(packet.begin() + i + 1, packet.begin() + i + 1 + size), &text,
+              &displays);
+      i += 1 + size;
+    }
+  }
+  EXPECT_EQ(Scc608Text(scc), text);
+  EXPECT_EQ(76, displays);  // one DisplayWindows per caption
 }
 
 }  // namespace
