@@ -353,4 +353,33 @@ TEST_F(UpConversionTest, AFilmsPopOnCaptionsArriveWholeInService1) {
   EXPECT_EQ(76, displays);  // one DisplayWindows per caption
 }
 
+// A test stream with CC1 and CC2, every character set, PACs, tab offsets,
+// pop-on, roll-up and paint-on: no refusal on the way, and every CDP's packet
+// is made of whole service blocks of services 1 and 2.
+TEST_F(UpConversionTest, ALine21TestStreamWithEveryFeature) {
+  const std::string scc = std::string(KR9_TEST_DATA_DIR) + "/608-all-features.scc";
+  std::string error;
+  ASSERT_TRUE(sim().ParseScript("board rate=4\nscc " + scc + "\n", KR9_TEST_DATA_DIR, &error))
+      << error;
+  testing::internal::CaptureStdout();
+  while (sim().PendingFrames() > 0) Frame();
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+  int blocks[9] = {};
+  for (const kr9sim::Packet& p : sim().Packets()) {
+    const std::vector<uint8_t> packet = Bytes(CaptionPacket(p.cdp));
+    if (packet.empty()) continue;
+    size_t i = 1;
+    while (i < packet.size() && packet[i] != 0) {
+      const int service = packet[i] >> 5;
+      ASSERT_TRUE(service == 1 || service == 2) << service;
+      ++blocks[service];
+      i += 1 + (packet[i] & 0x1F);
+    }
+    ASSERT_LE(i, packet.size());
+    for (; i < packet.size(); ++i) ASSERT_EQ(0, packet[i]);
+  }
+  EXPECT_GT(blocks[1], 0);
+  EXPECT_GT(blocks[2], 0);
+}
+
 }  // namespace
