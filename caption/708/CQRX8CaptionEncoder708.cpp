@@ -233,7 +233,8 @@ int CQRX8CaptionEncoder708::MakeCDPServiceInfo(uint8_t* cdp, int index, int* cou
     cdp[p++] = r.language[0];
     cdp[p++] = r.language[1];
     cdp[p++] = r.language[2];
-    cdp[p++] = static_cast<uint8_t>(r.digitalCC ? 0xC0 | number : 0x7E);
+    // Line-21 services carry their field in the last bit (1 = field 2).
+    cdp[p++] = static_cast<uint8_t>(r.digitalCC ? 0xC0 | number : 0x7E | (r.line21Field & 1));
     cdp[p++] = static_cast<uint8_t>(0x3F | Flag(r.easyReader, 0x80) | Flag(r.wideAspect, 0x40));
     cdp[p++] = 0xFF;
   }

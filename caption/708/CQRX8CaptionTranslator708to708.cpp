@@ -1,16 +1,307 @@
 #include "caption/708/CQRX8CaptionTranslator708to708.h"
 
-// Skeleton: the CDP decoder and encoder are not wired in yet.
-CQRX8CaptionTranslator708to708::CQRX8CaptionTranslator708to708() : card(nullptr) {}
-CQRX8CaptionTranslator708to708::~CQRX8CaptionTranslator708to708() {}
-void CQRX8CaptionTranslator708to708::SetCard(CQRX8Card* c) { card = c; }
-void CQRX8CaptionTranslator708to708::Reset() {}
-int CQRX8CaptionTranslator708to708::GetAndParseSMPTE334AncPacket(void*, QRX8VideoFormat,
-                                                                 QRX8FrameBufferFormat, int*) {
-  return 0;
+#include <cstring>
+
+namespace {
+
+// A caption channel packet holds at most 127 bytes behind its header.
+constexpr int kMaxPacketPosition = 127;
+constexpr int kMaxBlockData = 31;
+// Most CDP bytes the encoder wraps in one ANC packet.
+constexpr int kMaxAncCdpBytes = 249;
+
+}  // namespace
+
+CQRX8CaptionTranslator708to708::CQRX8CaptionTranslator708to708() {
+  SetDebugFlags(0);
+  SetDebugPrintFunction(nullptr);
+  SetDebugFlagShift(0);
+  Reset();
 }
-int CQRX8CaptionTranslator708to708::MakeSMPTE334AncPacket(int, int, uint16_t**, int*) { return 0; }
-int CQRX8CaptionTranslator708to708::DoSMPTE334HardwareOutput(int) { return 0; }
-int CQRX8CaptionTranslator708to708::Translate(int, int) { return 1; }
-void CQRX8CaptionTranslator708to708::SetSwapCaseMode(int) {}
-int CQRX8CaptionTranslator708to708::SetDebugFlags(uint32_t) { return 1; }
+
+CQRX8CaptionTranslator708to708::~CQRX8CaptionTranslator708to708() {}
+
+void CQRX8CaptionTranslator708to708::SetCard(CQRX8Card* card) {
+  decoder.SetCard(card);
+  encoder.SetCard(card);
+}
+
+void CQRX8CaptionTranslator708to708::Reset() {
+  decoder.Reset();
+  encoder.Reset();
+}
+
+int CQRX8CaptionTranslator708to708::GetAndParseSMPTE334AncPacket(
+    void* frameBuffer, QRX8VideoFormat videoFormat, QRX8FrameBufferFormat frameBufferFormat,
+    int* errorFlag) {
+  const int acquired = frameBuffer != nullptr
+                           ? decoder.GetSMPTE334AncPacketFromFrameBuffer(
+                                 frameBuffer, videoFormat, frameBufferFormat, errorFlag)
+                           : decoder.GetSMPTE334AncPacketFromHardware();
+  if (acquired) decoder.ParseSMPTE334AncPacket(errorFlag);
+  return acquired;
+}
+
+int CQRX8CaptionTranslator708to708::MakeSMPTE334AncPacket(int frameRate, int field,
+                                                          uint16_t** words, int* count) {
+  return encoder.MakeSMPTE334AncPacket(frameRate, field, words, count);
+}
+
+int CQRX8CaptionTranslator708to708::DoSMPTE334HardwareOutput(int bufferNumber) {
+  return encoder.DoSMPTE334HardwareOutput(bufferNumber);
+}
+
+int CQRX8CaptionTranslator708to708::DoSMPTE334FrameBufferOutput(
+    int frameLine, void* frameBuffer, QRX8VideoFormat videoFormat,
+    QRX8FrameBufferFormat frameBufferFormat) {
+  return encoder.DoSMPTE334FrameBufferOutput(frameLine, frameBuffer, videoFormat,
+                                             frameBufferFormat);
+}
+
+void CQRX8CaptionTranslator708to708::SetSwapCaseMode(int on) { encoder.SetSwapCaseMode(on); }
+
+int CQRX8CaptionTranslator708to708::SetDebugFlags(uint32_t flags) {
+  debug.debugFlags = flags;
+  decoder.SetDebugFlags(flags);
+  encoder.SetDebugFlags(flags);
+  return 1;
+}
+
+void CQRX8CaptionTranslator708to708::SetDebugPrintFunction(DebugPrintFunction function) {
+  debug.debugPrintFunction = function;
+  decoder.SetDebugPrintFunction(function);
+  encoder.SetDebugPrintFunction(function);
+}
+
+void CQRX8CaptionTranslator708to708::SetDebugFlagShift(uint32_t shift) {
+  debug.debugFlagShift = shift;
+  decoder.SetDebugFlagShift(shift);
+  encoder.SetDebugFlagShift(shift);
+}
+
+void CQRX8CaptionTranslator708to708::GetDebugParseResults(CDPParseResults* out) {
+  if (out != nullptr) *out = decoder._parseResults;
+}
+
+int CQRX8CaptionTranslator708to708::Translate(int frameRate, int field) {
+  encoder.SetServiceInfo(decoder.GetServiceInfo());
+  uint8_t c1, c2;
+  int valid;
+  if (field == 1 || field == 2) {
+    const int other = field == 1 ? 2 : 1;
+    decoder.Get608DataFromQueue(field, &c1, &c2, &valid);
+    encoder.Set608Pair(field, c1, c2, valid);
+    // The other field is not sent: an empty record, never a stale pair, and
+    // its queue is drained so it neither overflows nor replays after a switch.
+    encoder.Set608Pair(other, 0x80, 0x80, 0);
+    while (decoder.Get608DataFromQueue(other, &c1, &c2, &valid)) {
+    }
+  } else {
+    decoder.Get608DataFromQueue(1, &c1, &c2, &valid);
+    encoder.Set608Pair(1, c1, c2, valid);
+    decoder.Get608DataFromQueue(2, &c1, &c2, &valid);
+    encoder.Set608Pair(2, c1, c2, valid);
+  }
+  Translate708(frameRate);
+  return 1;
+}
+
+int CQRX8CaptionTranslator708to708::Translate708(int frameRate) {
+  encoder.ClearPacketBuffer();
+  uint8_t* packet = nullptr;
+  encoder.GetPacketBuffer(&packet, nullptr);
+  if (packet == nullptr) return 0;
+  int p = 1;  // byte 0 is the packet header
+  const int limit = GetMax708BytesPerFrame(frameRate) - 1;
+  for (int k = 1; k <= 63; k++) {
+    if (!AddServiceBlock(k, packet, p, limit, &p)) return 1;
+  }
+  if (p > 1) {
+    if (!encoder.MakeNullServiceBlockHeader(p, &p)) return 1;
+    if ((p & 1) && !encoder.MakeNullServiceBlockHeader(p, &p)) return 1;
+    const int size = p;
+    if (!encoder.MakeCaptionChannelPacketHeader(0, size - 1, nullptr)) return 1;
+    encoder.SetPacketSize(size);
+  }
+  return 1;
+}
+
+int CQRX8CaptionTranslator708to708::GetMax708BytesPerFrame(int frameRate) {
+  switch (frameRate) {
+    case QRX8_FRAMERATE_6000:
+    case QRX8_FRAMERATE_5994:
+      return 18;
+    case QRX8_FRAMERATE_3000:
+    case QRX8_FRAMERATE_2997:
+      return 36;
+    case QRX8_FRAMERATE_2500:
+      return 48;
+    case QRX8_FRAMERATE_2400:
+    case QRX8_FRAMERATE_2398:
+      return 44;
+    case QRX8_FRAMERATE_5000:
+      return 24;
+    default:
+      return 0;
+  }
+}
+
+int CQRX8CaptionTranslator708to708::AddServiceBlock(int service, uint8_t* packet, int p,
+                                                    int limit, int* nextPosition) {
+  if (p >= limit) return 1;
+  if (p > kMaxPacketPosition) return 0;
+  int t = 0, d = 0, m = 0;
+  if (!decoder.PeekServiceBlock(service, &t, &d, &m, nullptr)) {
+    if (nextPosition != nullptr) *nextPosition = p;
+    return 1;
+  }
+  // A block that cannot fit even at the packet's first position never will at
+  // this rate; left at the head it would silence its service for good.
+  while (1 + t > limit) {
+    uint8_t discard[2 + kMaxBlockData];
+    debug.Print(kDebugErrors,
+                "AddServiceBlock(): service %d block of %d bytes never fits %d bytes - dropped\n",
+                service, t, limit);
+    decoder.PopServiceBlock(service, discard);
+    if (!decoder.PeekServiceBlock(service, &t, &d, &m, nullptr)) {
+      if (nextPosition != nullptr) *nextPosition = p;
+      return 1;
+    }
+  }
+  if (p + t > kMaxPacketPosition || p + t > limit) {
+    if (nextPosition != nullptr) *nextPosition = p;
+    return 1;
+  }
+  const int h = p;
+  const int number = m;
+  p += number > 6 ? 2 : 1;
+  int z = 0;
+  decoder.PopServiceBlockData(service, packet + p);
+  p += d;
+  z += d;
+  while (decoder.PeekServiceBlock(service, &t, &d, &m, nullptr) && p + t <= limit &&
+         p + d <= kMaxPacketPosition && z + d <= kMaxBlockData) {
+    decoder.PopServiceBlockData(service, packet + p);
+    p += d;
+    z += d;
+  }
+  const int result = encoder.MakeServiceBlockHeader(h, number, z, nullptr);
+  if (nextPosition != nullptr) *nextPosition = p;
+  return result;
+}
+
+namespace {
+
+// One outgoing CDP of the split, built byte by byte.
+struct SplitCdp {
+  uint8_t bytes[256];
+  int size = 0;
+  void Put(uint8_t b) {
+    if (size < 256) bytes[size++] = b;
+  }
+  void Put(const uint8_t* b, int n) {
+    for (int i = 0; i < n; i++) Put(b[i]);
+  }
+};
+
+void SetSequence(SplitCdp* c, int footer, uint16_t sequence) {
+  c->bytes[5] = c->bytes[footer + 1] = static_cast<uint8_t>(sequence >> 8);
+  c->bytes[6] = c->bytes[footer + 2] = static_cast<uint8_t>(sequence);
+}
+
+// cdp_length is the whole CDP; the checksum makes the 8-bit sum zero.
+void Close(SplitCdp* c) {
+  c->Put(0);
+  c->bytes[2] = static_cast<uint8_t>(c->size);
+  unsigned sum = 0;
+  for (int i = 0; i < c->size - 1; i++) sum += c->bytes[i];
+  c->bytes[c->size - 1] = static_cast<uint8_t>((256 - (sum & 0xFF)) & 0xFF);
+}
+
+}  // namespace
+
+int CQRX8CaptionTranslator708to708::SplitSMPTE334AncPacket(int bufferNumber) {
+  decoder.GetSMPTE334AncPacketFromHardware();
+  uint8_t* in = nullptr;
+  int n = 0;
+  decoder.GetSMPTE334AncData(&in, &n);
+  // Only a CDP with its header is split; anything else sends nothing.
+  if (in == nullptr || n <= 10 || n >= 256 || in[0] != 0x96) return 0;
+
+  SplitCdp a, b;
+  a.Put(in, 7);
+  b.Put(in, 7);
+  a.bytes[3] = b.bytes[3] = static_cast<uint8_t>(0x70 | (in[3] & 0x0F));
+  int i = 7;
+  if (in[i] == 0x71 && i + 5 <= n) {
+    a.Put(in + i, 5);
+    b.Put(in + i, 5);
+    i += 5;
+  }
+  if (i < n && in[i] == 0x72 && i + 2 <= n) {
+    a.Put(0x72);
+    b.Put(0x72);
+    const int countA = a.size, countB = b.size;
+    a.Put(0xE0);
+    b.Put(0xE0);
+    const int c = in[i + 1] & 0x1F;
+    i += 2;
+    // Room per side; a 608 pair always goes to its own field's side.
+    int roomA = c / 2, roomB = c - c / 2;
+    int takenA = 0, takenB = 0;
+    if (i + 3 * c <= n) {
+      for (int k = 0; k < c; k++, i += 3) {
+        const int type = in[i] & 3;
+        const bool toA = type == 0 || (type >= 2 && roomA > 0);
+        const bool toB = !toA && (type == 1 || roomB > 0);
+        if (toA) {
+          a.Put(in + i, 3);
+          roomA--;
+          takenA++;
+        } else if (toB) {
+          b.Put(in + i, 3);
+          roomB--;
+          takenB++;
+        }
+      }
+    }
+    a.bytes[countA] = static_cast<uint8_t>(0xE0 | takenA);
+    b.bytes[countB] = static_cast<uint8_t>(0xE0 | takenB);
+  }
+  if (i < n && in[i] == 0x73 && i + 2 <= n) {
+    const int length = 7 * (in[i + 1] & 0x0F) + 2;
+    if (i + length <= n) {
+      a.Put(in + i, length);
+      b.Put(in + i, length);
+      i += length;
+    }
+  }
+  if (i < n && in[i] >= 0x75 && in[i] <= 0xEF && i + 2 <= n) {
+    const int length = 2 + in[i + 1];
+    if (i + length <= n) {
+      a.Put(in + i, length);
+      b.Put(in + i, length);
+      i += length;
+    }
+  }
+  if (!(i < n && in[i] == 0x74 && i + 4 <= n)) return 0;  // no footer: nothing sent
+
+  const uint16_t s = static_cast<uint16_t>((in[i + 1] << 8 | in[i + 2]) * 2);
+  const int footerA = a.size, footerB = b.size;
+  const uint8_t footer[3] = {0x74, 0, 0};
+  a.Put(footer, 3);
+  b.Put(footer, 3);
+  SetSequence(&a, footerA, s);
+  SetSequence(&b, footerB, static_cast<uint16_t>(s + 1));
+  debug.Emit(kDebugErrors, "Field 1: %d,  Field 2: %d\n", s, s + 1);
+  Close(&a);
+  Close(&b);
+
+  // Both halves go out, or neither.
+  if (a.size > kMaxAncCdpBytes || b.size > kMaxAncCdpBytes) return 0;
+  const int first = (bufferNumber & 1) * 2;
+  encoder.MakeSMPTE334AncPacketFromData(a.bytes, a.size, 2, nullptr, nullptr);
+  encoder.DoSMPTE334HardwareOutput(first);
+  encoder.MakeSMPTE334AncPacketFromData(b.bytes, b.size, 2, nullptr, nullptr);
+  return encoder.DoSMPTE334HardwareOutput(first + 1);
+}

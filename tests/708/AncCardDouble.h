@@ -61,6 +61,7 @@ class AncCard : public CQRX8Card {
     if (reg == 160) {
       const int dc = static_cast<int>((v >> 16) & 0xFF);
       committed.push_back(Bytes(out[lastBuf], out[lastBuf] + dc));
+      committedBuffers.push_back(lastBuf);
     }
     regs[reg] = (regs[reg] & ~mask) | v;
     return true;
@@ -88,6 +89,7 @@ class AncCard : public CQRX8Card {
   std::map<uint32_t, uint32_t> regs;
   std::vector<Access> log;
   std::vector<Bytes> committed;
+  std::vector<int> committedBuffers;
 };
 
 }  // namespace testcard

@@ -316,8 +316,8 @@ TEST(CaptionEncoder708, ServiceEntryFields) {
   EXPECT_EQ(b.cdp[4], 0x7F);
   EXPECT_EQ(Bytes(b.cdp.begin() + 45, b.cdp.begin() + 75),
             Hex("73 F4 E2 73 70 61 C2 BF FF FF 66 72 61 DF 7F FF A8 64 65 75 E8 FF FF "
-                "BF 65 6E 67 7E 3F FF"));
-  EXPECT_EQ(b.cdp.back(), 0x17);
+                "BF 65 6E 67 7F 3F FF"));  // service 63: line 21, field 2
+  EXPECT_EQ(b.cdp.back(), 0x16);
 }
 
 TEST(CaptionEncoder708, SwapCase) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CaptionConverter.h"
+#include "caption/708/CQRX8CaptionEncoder708.h"
 #include "platform/kr9/KR9Sim.h"
 #include "tests/app/CardDoubles.h"
 
@@ -72,6 +73,115 @@ TEST_F(FrameHandlersTest, UpConversionSendsNothingWithoutAValidPair) {
   card.registers[153] = 0x00005678;
   EXPECT_EQ(0, DoCaption608to708Frame());
   for (const CardCall& c : card.calls) EXPECT_NE(162u, c.a) << c.op;
+}
+
+// The frame handlers against the simulated card itself.
+class CardFrameHandlersTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    sim.Reset();
+    card = new CQRX8Card(0, false, 207, nullptr);
+    g_card = card;
+    g_translator608.SetCard(card);
+    g_translator708.SetCard(card);
+    ResetTranslators();
+    InitCaptionHardware();
+  }
+  void TearDown() override {
+    g_translator608.SetCard(nullptr);
+    g_translator708.SetCard(nullptr);
+    g_card = nullptr;
+    delete card;
+  }
+  static void ResetTranslators() {
+    g_translator608.Reset();
+    g_translator708.Reset();
+  }
+
+  // An incoming 29.97 CDP carrying one 608 pair per field, as an upstream
+  // encoder sends it.
+  static std::vector<uint8_t> IncomingCdp(uint8_t a1, uint8_t a2, uint8_t b1, uint8_t b2) {
+    CQRX8CaptionEncoder708 upstream;
+    const Caption608Data pairs[3] = {{1, a1, a2}, {1, b1, b2}, {0, 0x80, 0x80}};
+    upstream.Set608Data(pairs);
+    uint16_t* words = nullptr;
+    int count = 0;
+    EXPECT_EQ(1, upstream.MakeSMPTE334AncPacket(QRX8_FRAMERATE_2997, 1, &words, &count));
+    std::vector<uint8_t> cdp;
+    for (int i = 0; i < (words[5] & 0xFF); ++i) cdp.push_back(words[6 + i] & 0xFF);
+    return cdp;
+  }
+
+  // The 608 triples (cc_data_pkt) of an outgoing CDP.
+  static std::vector<std::vector<int>> Triples608(const std::vector<uint8_t>& cdp, int n) {
+    std::vector<std::vector<int>> out;
+    EXPECT_GE(cdp.size(), 9u + 3 * n);
+    EXPECT_EQ(0x72, cdp[7]);  // ccdata_id
+    for (int i = 0; i < n && 9u + 3 * i + 2 < cdp.size(); ++i)
+      out.push_back({cdp[9 + 3 * i], cdp[10 + 3 * i], cdp[11 + 3 * i]});
+    return out;
+  }
+
+  kr9sim::KR9Sim& sim = kr9sim::KR9Sim::Instance();
+  CQRX8Card* card = nullptr;
+};
+
+TEST_F(CardFrameHandlersTest, CrossDownKeepsTheFieldRegister21Selects) {
+  sim.SetFrameRate(QRX8_FRAMERATE_2997);
+  sim.SetStandard(QRX8_STANDARD_1080p);
+  struct Row {
+    int fieldBit;
+    int inbuf;
+    std::vector<std::vector<int>> triples;
+  } rows[] = {
+      // Field 1 kept: its pair goes out, the field-2 record is empty.
+      {0, 2, {{0xFC, 0x94, 0x20}, {0xF9, 0x80, 0x80}}},
+      // Field 2 kept.
+      {1, 1, {{0xF8, 0x80, 0x80}, {0xFD, 0x15, 0x2C}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fieldBit);
+    ResetTranslators();
+    sim.ClearRecords();
+    kr9sim::Frame frame;
+    frame.inbuf = row.inbuf;
+    frame.field = row.fieldBit;
+    frame.cdp = IncomingCdp(0x94, 0x20, 0x15, 0x2C);
+    sim.AddFrame(frame);
+    EXPECT_EQ(1, DoCaptionCrossDownFrame());
+    ASSERT_EQ(1u, sim.Packets().size());
+    const kr9sim::Packet& out = sim.Packets()[0];
+    EXPECT_EQ(row.inbuf, out.buffer);
+    EXPECT_EQ(0x61, out.did);
+    EXPECT_EQ(0x01, out.sdid);
+    EXPECT_EQ(row.triples, Triples608(out.cdp, 2));
+  }
+}
+
+TEST_F(CardFrameHandlersTest, CrossUpEmitsOnlyOnFramesOfTheMarkedParity) {
+  sim.SetFrameRate(QRX8_FRAMERATE_2997);
+  sim.SetStandard(QRX8_STANDARD_720p);  // 29.97 in, 59.94 out
+  for (int parity : {1, 0}) {
+    SCOPED_TRACE(parity);
+    ResetTranslators();
+    sim.ClearRecords();
+    for (int b = 0; b < 4; ++b) {
+      kr9sim::Frame frame;
+      frame.inbuf = b;
+      frame.parity = parity;
+      frame.cdp = IncomingCdp(0x94, 0x20, 0x15, 0x2C);
+      sim.AddFrame(frame);
+      DoCaptionCrossUpFrame();
+    }
+    std::vector<int> buffers;
+    for (const kr9sim::Packet& p : sim.Packets()) buffers.push_back(p.buffer);
+    EXPECT_EQ(parity ? std::vector<int>({1, 3}) : std::vector<int>({0, 2}), buffers);
+    for (const kr9sim::Packet& p : sim.Packets()) {
+      EXPECT_EQ(0x96, p.cdp[0]);
+      EXPECT_EQ(0x69, p.cdp[1]);
+      EXPECT_EQ(0x7F, p.cdp[3]);  // cdp_frame_rate 7 (59.94), reserved bits set
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,994 @@
+#include "caption/708/CQRX8CaptionDecoder708.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kPoolSize = 25;
+constexpr uint32_t kAllMask = 0xFFFFFFFF;
+
+}  // namespace
+
+CQRX8CaptionDecoder708::CQRX8CaptionDecoder708() {
+  std::memset(_cdpData, 0, sizeof _cdpData);
+  _cdpSize = 0;
+  for (Caption608Data& d : _frame608Data) d = Caption608Data{0, 0x80, 0x80};
+  std::memset(_dtvccData, 0, sizeof _dtvccData);
+  _dtvccCount = 0;
+  _card = nullptr;
+  _cdpHeaderSequence = 0;
+  std::memset(&_parseResults, 0, sizeof _parseResults);
+  _prevSequence = 0x8000;
+  _notContiguous = 0;
+  _displayChannel = 0;
+  std::memset(_packetInfo, 0, sizeof _packetInfo);
+  _packetInfoIndex = 0;
+  SetDebugFlags(0);
+  SetDebugPrintFunction(nullptr);
+  SetDebugFlagShift(0);
+  _field1Queue.SetField(1);
+  _field2Queue.SetField(2);
+  Reset();
+}
+
+CQRX8CaptionDecoder708::~CQRX8CaptionDecoder708() {}
+
+void CQRX8CaptionDecoder708::Reset() {
+  _field1Queue.Clear();
+  _field2Queue.Clear();
+  for (CQRX8Caption708Service& s : _services) s.Reset();
+  ClearAllCaptionChannelPacketInfo();
+  std::memset(&_parseResults, 0, sizeof _parseResults);
+  _currSvcInfo.Init();
+  _newSvcInfo.Init();
+  UpdateServicesFromServiceInfo();
+}
+
+void CQRX8CaptionDecoder708::SetCard(CQRX8Card* card) { _card = card; }
+
+// ---- Acquisition ----
+
+int CQRX8CaptionDecoder708::GetSMPTE334AncPacketFromHardware() {
+  if (_card == nullptr) return 0;
+  uint32_t status = 0;
+  _card->ReadRegister(157, &status, kAllMask, 0);
+  if ((status & 1) == 0) {
+    debug.Print(kDebugErrors, "No ANC data?\n");
+    _cdpSize = 0;
+    return 0;
+  }
+  uint32_t bufferStatus = 0;
+  _card->ReadRegister(159, &bufferStatus, kAllMask, 0);
+  const int buffer = static_cast<int>((bufferStatus >> 18) & 3);
+  const int count = ReadAncExtractorByte(buffer, 0);
+  for (int i = 0; i < count; i++) _cdpData[i] = ReadAncExtractorByte(buffer, i + 1);
+  _cdpSize = count;
+  return count > 0 ? 1 : 0;
+}
+
+uint8_t CQRX8CaptionDecoder708::ReadAncExtractorByte(int bufferNumber, int index) {
+  if (_card == nullptr) return 0;
+  const uint32_t select = (static_cast<uint32_t>(bufferNumber) & 3) << 16 |
+                          (static_cast<uint32_t>(index) & 0xFF) << 8;
+  _card->WriteRegister(159, select, kAllMask, 0);
+  uint32_t value = 0;
+  _card->ReadRegister(159, &value, kAllMask, 0);
+  return static_cast<uint8_t>(value & 0xFF);
+}
+
+int CQRX8CaptionDecoder708::GetSMPTE334AncPacketFromFrameBuffer(
+    void* frameBuffer, QRX8VideoFormat videoFormat, QRX8FrameBufferFormat frameBufferFormat,
+    int* errorFlag) {
+  if (errorFlag != nullptr) *errorFlag = 0;
+  uint16_t words[262];
+  int wordCount = 0;
+  if (!_ancData.FindAncInFrame(0x61, 0x01, frameBuffer, 0, videoFormat, frameBufferFormat, words,
+                               &wordCount, 262, errorFlag, 1, nullptr, nullptr))
+    return 0;
+  // Flag, DID, SDID and DC in front, the checksum behind.
+  int count = wordCount - 7;
+  if (count < 0) count = 0;
+  if (count > 255) count = 255;
+  for (int i = 0; i < count; i++) _cdpData[i] = static_cast<uint8_t>(words[i + 6] & 0xFF);
+  _cdpSize = count;
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::SetSMPTE334AncData(const uint8_t* data, int count) {
+  if (data == nullptr || count < 0 || count > 255) return 0;
+  std::memcpy(_cdpData, data, static_cast<size_t>(count));
+  _cdpSize = count;
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::SetSMPTE334AncDataFromWords(const uint16_t* words, int count) {
+  if (words == nullptr || count < 0 || count > 255) return 0;
+  for (int i = 0; i < count; i++) _cdpData[i] = static_cast<uint8_t>(words[i] & 0xFF);
+  _cdpSize = count;
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::GetSMPTE334AncData(uint8_t** data, int* count) {
+  if (data != nullptr) *data = _cdpData;
+  if (count != nullptr) *count = _cdpSize;
+  return 1;
+}
+
+// ---- Parsing ----
+
+int CQRX8CaptionDecoder708::ParseSMPTE334AncPacket(int* errorFlag) {
+  const int size = _cdpSize;
+  // Header and footer must both lie inside the bytes held, apart.
+  if (size < kMinCDPSize) {
+    debug.Emit(kDebugErrors, "ParseSMPTE334AncPacket(): CDP too short (%d bytes) - ignoring frame\n",
+               size);
+    return 0;
+  }
+  int r = 1;
+  if (_cdpData[0] != 0x96 || _cdpData[1] != 0x69) {
+    debug.Emit(kDebugErrors,
+               "ParseSMPTE334AncPacket(): Incorrect ccsvcinfo_id: 0x%02x %02x - ignoring frame\n",
+               _cdpData[0], _cdpData[1]);
+    r = 0;
+  }
+  const uint16_t h = static_cast<uint16_t>(_cdpData[5] << 8 | _cdpData[6]);
+  const uint16_t f = static_cast<uint16_t>(_cdpData[size - 3] << 8 | _cdpData[size - 2]);
+  if (h != f) {
+    debug.Emit(kDebugErrors,
+               "ParseSMPTE334AncPacket(): Header and Footer sequence numbers don't match: 0x%02x "
+               "%02x, 0x%02x %02x - ignoring frame\n",
+               _cdpData[5], _cdpData[6], _cdpData[size - 3], _cdpData[size - 2]);
+    r = 0;
+  }
+  if (r == 0) return 0;
+
+  _notContiguous = h != static_cast<uint16_t>(_prevSequence + 1) ? 1 : 0;
+  if (_notContiguous) {
+    ClearAllCaptionChannelPacketInfo();
+    _newSvcInfo.Init();
+    debug.Emit(kDebugErrors,
+               "ParseSMPTE334AncPacket(): new frame %u is not contiguous with previous frame %u\n",
+               static_cast<unsigned>(h), static_cast<unsigned>(_prevSequence));
+  }
+
+  if (errorFlag != nullptr) {
+    const uint32_t kept = debug.debugFlags;
+    SetDebugFlags(0);
+    DebugParseSMPTE334AncPacket(errorFlag);
+    SetDebugFlags(kept);
+  }
+
+  int p = 7;
+  r = ParseCDPTimecodeSection(&p, errorFlag);
+  if (r) r = ParseCDPCCDataSection(&p, errorFlag);
+  if (r) r = ParseCDPServiceInfoSection(&p, errorFlag);
+  if (r) {
+    r = ProcessCompletedCaptionChannelPackets();
+    _prevSequence = h;
+  }
+  return r;
+}
+
+int CQRX8CaptionDecoder708::ParseCDPTimecodeSection(int* position, int*) {
+  int& p = *position;
+  if (p < _cdpSize && _cdpData[p] == 0x71) p += 5;
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::ParseCDPCCDataSection(int* position, int*) {
+  int& p = *position;
+  RecycleCaptionChannelPacketInfo();
+  if (p >= _cdpSize || _cdpData[p] != 0x72) {
+    debug.Print(kDebugErrors, "ParseSMPTE334AncPacket(): - no CDP Data??\n");
+    return 1;
+  }
+  p += 1;
+  if (p >= _cdpSize) return 0;
+  const int ccCount = _cdpData[p] & 0x1F;
+  p += 1;
+  if (ccCount == 0 || p + 3 * ccCount > _cdpSize) return 1;
+
+  Clear608FrameData();
+  _dtvccCount = 0;
+  for (int i = 0; i < ccCount; i++, p += 3) {
+    const uint8_t b0 = _cdpData[p];
+    const uint8_t d1 = _cdpData[p + 1];
+    const uint8_t d2 = _cdpData[p + 2];
+    if ((b0 & 0x04) == 0) continue;
+    switch (b0 & 3) {
+      case 0:
+        _frame608Data[0] = Caption608Data{1, d1, d2};
+        if (!(d1 == 0x80 && d2 == 0x80)) _field1Queue.Add608DataToQueue(d1, d2, 1);
+        break;
+      case 1:
+        _frame608Data[1] = Caption608Data{1, d1, d2};
+        if (!(d1 == 0x80 && d2 == 0x80)) _field2Queue.Add608DataToQueue(d1, d2, 1);
+        break;
+      case 3:
+        _dtvccCount = 0;
+        StartNewCaptionChannelPacketInfo(d1 >> 6, (d1 & 0x3F) ? (d1 & 0x3F) * 2 : 128);
+        [[fallthrough]];
+      case 2:
+        // At most 31 triples since the last start: 62 bytes.
+        _dtvccData[_dtvccCount++] = d1;
+        _dtvccData[_dtvccCount++] = d2;
+        AddCaptionChannelPacketInfoData(d1);
+        AddCaptionChannelPacketInfoData(d2);
+        break;
+    }
+  }
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::ParseCDPServiceInfoSection(int* position, int*) {
+  int& p = *position;
+  if (p >= _cdpSize || _cdpData[p] != 0x73) return 1;
+  p += 1;
+  if (p >= _cdpSize) return 0;
+  const uint8_t s = _cdpData[p];
+  p += 1;
+  const int n = s & 0x0F;
+  // At least one byte must follow the entries.
+  if (!(p + 7 * n < _cdpSize)) return 0;
+  if (s & 0x40) {
+    _newSvcInfo.Init();
+    _newSvcInfo.SetChange((s >> 5) & 1);
+  }
+  for (int i = 0; i < n; i++, p += 7) {
+    const uint8_t* e = _cdpData + p;
+    const int k = (e[0] & 0x40) ? (e[0] & 0x1F) : (e[0] & 0x3F);
+    _newSvcInfo.ResetService(k);
+    _newSvcInfo.SetLanguage(k, e + 1);
+    _newSvcInfo.SetDigitalCC(k, (e[4] >> 7) & 1);
+    _newSvcInfo.SetEasyReader(k, (e[5] >> 7) & 1);
+    _newSvcInfo.SetWideAspect(k, (e[5] >> 6) & 1);
+    _newSvcInfo.SetActive(k, 1);
+    if ((e[4] & 0x80) == 0) {
+      // A line-21 service keeps its field, so it is announced on the right one.
+      ServiceRecord record = *_newSvcInfo.GetServiceRecord(k);
+      record.line21Field = static_cast<uint8_t>(e[4] & 1);
+      _newSvcInfo.SetServiceRecord(k, &record);
+    }
+  }
+  if (s & 0x10) {
+    _currSvcInfo.SetServiceInfo(_newSvcInfo.GetServiceInfoData());
+    UpdateServicesFromServiceInfo();
+  }
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::UpdateServicesFromServiceInfo() {
+  for (int k = 0; k < 64; k++) _services[k].SetServiceInfo(_currSvcInfo.GetServiceRecord(k));
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::Clear608FrameData() {
+  for (Caption608Data& d : _frame608Data) d = Caption608Data{0, 0x80, 0x80};
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::Get608FrameData(Caption608Data* out) {
+  if (out == nullptr) return 0;
+  for (int i = 0; i < 3; i++) out[i] = _frame608Data[i];
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::Get608DataFromQueue(int field, uint8_t* char1, uint8_t* char2,
+                                                int* valid) {
+  if (field == 2) return _field2Queue.Get608DataFromQueue(char1, char2, valid);
+  return _field1Queue.Get608DataFromQueue(char1, char2, valid);
+}
+
+int CQRX8CaptionDecoder708::GetDTVCCFrameData(uint8_t** data, int* count) {
+  if (data == nullptr || count == nullptr) return 0;
+  *data = _dtvccData;
+  *count = _dtvccCount;
+  return 1;
+}
+
+// ---- Packet pool ----
+
+void CQRX8CaptionDecoder708::ClearCaptionChannelPacketInfo(CaptionChannelPacketInfo* record) {
+  if (record != nullptr) std::memset(record, 0, sizeof *record);
+}
+
+void CQRX8CaptionDecoder708::ClearAllCaptionChannelPacketInfo() {
+  for (CaptionChannelPacketInfo& r : _packetInfo) ClearCaptionChannelPacketInfo(&r);
+  _packetInfoIndex = 0;
+}
+
+int CQRX8CaptionDecoder708::CountCompletedCaptionChannelPacketInfo(int* count, int* nextStarted) {
+  int n = 0;
+  while (n < kPoolSize && _packetInfo[n].status == kPacketComplete) n++;
+  if (count != nullptr) *count = n;
+  if (nextStarted != nullptr) *nextStarted = n < kPoolSize && _packetInfo[n].status == kPacketStarted;
+  return n;
+}
+
+void CQRX8CaptionDecoder708::RecycleCaptionChannelPacketInfo() {
+  int started = 0;
+  const int n = CountCompletedCaptionChannelPacketInfo(nullptr, &started);
+  if (n < kPoolSize && started) {
+    if (n > 0) {
+      _packetInfo[0] = _packetInfo[n];
+      for (int i = 1; i <= n; i++) ClearCaptionChannelPacketInfo(&_packetInfo[i]);
+    }
+  } else {
+    for (int i = 0; i < n; i++) ClearCaptionChannelPacketInfo(&_packetInfo[i]);
+  }
+  _packetInfoIndex = 0;
+}
+
+void CQRX8CaptionDecoder708::StartNewCaptionChannelPacketInfo(int sequenceNumber,
+                                                              int packetSize) {
+  if (_packetInfoIndex > kPoolSize - 1) {
+    debug.Print(kDebugErrors,
+                "StartNewCaptionChannelPacketInfo() - Error: Invalid CaptionChannelPacketInfo "
+                "index: %d\n",
+                _packetInfoIndex);
+    return;
+  }
+  CloseCurrentCaptionChannelPacketInfo();
+  if (_packetInfoIndex == kPoolSize) {
+    debug.Print(kDebugErrors,
+                "StartNewCaptionChannelPacketInfo() - Error: We're out of CaptionChannelPacketInfo "
+                "structs! %d\n",
+                _packetInfoIndex);
+    return;
+  }
+  CaptionChannelPacketInfo& r = _packetInfo[_packetInfoIndex];
+  r.status = kPacketStarted;
+  r.sequenceNumber = sequenceNumber;
+  r.packetSize = packetSize;
+  r.byteCount = 0;
+}
+
+void CQRX8CaptionDecoder708::CloseCurrentCaptionChannelPacketInfo() {
+  if (_packetInfoIndex > kPoolSize - 1) {
+    debug.Print(kDebugErrors,
+                "CloseCurrentCaptionChannelPacketInfo() - Error: Invalid CaptionChannelPacketInfo "
+                "index: %d\n",
+                _packetInfoIndex);
+    return;
+  }
+  CaptionChannelPacketInfo& r = _packetInfo[_packetInfoIndex];
+  if (r.status != kPacketEmpty) {
+    r.status = kPacketComplete;
+    _packetInfoIndex++;
+  }
+}
+
+int CQRX8CaptionDecoder708::AddCaptionChannelPacketInfoData(uint8_t byte) {
+  if (_packetInfoIndex > kPoolSize - 1) {
+    debug.Print(kDebugErrors,
+                "AddCaptionChannelPacketInfoData() - Error: Invalid CaptionChannelPacketInfo "
+                "index: %d\n",
+                _packetInfoIndex);
+    return 0;
+  }
+  CaptionChannelPacketInfo& r = _packetInfo[_packetInfoIndex];
+  if (r.status != kPacketStarted) {
+    debug.Print(kDebugErrors,
+                "AddCaptionChannelPacketInfoData() - Error: CaptionChannelPacketInfo[%d] is not "
+                "started! (status = %d)\n",
+                _packetInfoIndex, r.status);
+    return 0;
+  }
+  if (r.byteCount > 127) {
+    debug.Print(kDebugErrors,
+                "AddCaptionChannelPacketInfoData() - Error: CaptionChannelPacketInfo[%d] is full!\n",
+                _packetInfoIndex);
+    return 0;
+  }
+  if (r.byteCount >= r.packetSize) {
+    debug.Print(kDebugErrors,
+                "AddCaptionChannelPacketInfoData() - Error: CaptionChannelPacketInfo[%d] has "
+                "exceeded size %d\n",
+                _packetInfoIndex, r.packetSize);
+    return 0;
+  }
+  r.packetData[r.byteCount++] = byte;
+  if (r.byteCount == r.packetSize) CloseCurrentCaptionChannelPacketInfo();
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::GetCaptionChannelPacketInfoData(int index, uint8_t** data,
+                                                            int* count) {
+  if (index < 0 || index > kPoolSize - 1 || data == nullptr || count == nullptr) return 0;
+  *data = _packetInfo[index].packetData;
+  *count = _packetInfo[index].byteCount;
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::ProcessCompletedCaptionChannelPackets() {
+  for (int i = 0; i < kPoolSize && _packetInfo[i].status == kPacketComplete; i++)
+    ParseCaptionChannelPacket(&_packetInfo[i]);
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::ParseCaptionChannelPacket(const CaptionChannelPacketInfo* record) {
+  if (record == nullptr || record->packetSize < 1) return 1;
+  const int n = record->packetSize;
+  const uint8_t* data = record->packetData;
+  int q = 1;
+  while (q < n) {
+    const uint8_t h = data[q];
+    int k = h >> 5;
+    const int z = h & 0x1F;
+    if (k == 0) break;  // null block header, or service 0: the rest is padding
+    if (k == 7) {
+      q += 1;
+      if (q < n) k = data[q] & 0x3F;
+    }
+    q += 1;
+    // Extended service number 0 is not a service: skip its block.
+    if (q + z <= n && k != 0) _services[k].AddCommandsToQueue(data + q, z);
+    q += z;
+  }
+  return 1;
+}
+
+CQRX8CaptionDecoder708::ServiceInfoBlock CQRX8CaptionDecoder708::GetServiceInfo() {
+  return _currSvcInfo.GetServiceInfoData();
+}
+
+int CQRX8CaptionDecoder708::PeekServiceBlock(int service, int* totalSize, int* blockSize,
+                                             int* serviceNumber, int* extended) {
+  if (service < 0 || service > 63) return 0;
+  return _services[service].PeekServiceBlock(totalSize, blockSize, serviceNumber, extended) ? 1
+                                                                                            : 0;
+}
+
+int CQRX8CaptionDecoder708::PopServiceBlock(int service, uint8_t* block) {
+  if (service < 0 || service > 63 || block == nullptr) return 0;
+  return _services[service].GetServiceBlock(block) ? 1 : 0;
+}
+
+int CQRX8CaptionDecoder708::PopServiceBlockData(int service, uint8_t* data) {
+  if (service < 0 || service > 63 || data == nullptr) return 0;
+  return _services[service].GetServiceBlockData(data) ? 1 : 0;
+}
+
+int CQRX8CaptionDecoder708::SetDebugFlags(uint32_t flags) {
+  debug.debugFlags = flags;
+  _currSvcInfo.SetDebugFlags(flags);
+  _newSvcInfo.SetDebugFlags(flags);
+  for (CQRX8Caption708Service& s : _services) s.SetDebugFlags(flags);
+  return 1;
+}
+
+void CQRX8CaptionDecoder708::SetDebugPrintFunction(DebugPrintFunction function) {
+  debug.debugPrintFunction = function;
+  _currSvcInfo.SetDebugPrintFunction(function);
+  _newSvcInfo.SetDebugPrintFunction(function);
+  for (CQRX8Caption708Service& s : _services) s.SetDebugPrintFunction(function);
+}
+
+void CQRX8CaptionDecoder708::SetDebugFlagShift(uint32_t shift) {
+  debug.debugFlagShift = shift;
+  _currSvcInfo.SetDebugFlagShift(shift);
+  _newSvcInfo.SetDebugFlagShift(shift);
+  for (CQRX8Caption708Service& s : _services) s.SetDebugFlagShift(shift);
+}
+
+int CQRX8CaptionDecoder708::SetDisplayChannel(int channel) {
+  if (channel < 0 || channel > 8) return 0;
+  _displayChannel = channel;
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::GetCDPHeaderSequenceCounter() { return _cdpHeaderSequence; }
+
+// ---- Validators and console dumps ----
+
+namespace {
+
+void Flag(int* errorFlag) {
+  if (errorFlag != nullptr) *errorFlag = 1;
+}
+
+char Printable(uint8_t b) { return (b < 0x20 || b > 0x7F) ? '.' : static_cast<char>(b); }
+
+}  // namespace
+
+int CQRX8CaptionDecoder708::DebugParseSMPTE334AncPacket(int* errorFlag) {
+  const uint8_t* data = _cdpData;
+  const int dcSize = _cdpSize;
+  int p = 0;
+  if (_notContiguous) {
+    debug.Print(kDebugServiceInfo | kDebug708,
+                "   Note: current frame is not contiguous with previous frame - accumulated data "
+                "and service info have been flushed\n");
+  }
+  if (debug.IsOn(kDebugAnc)) {
+    debug.Print(kDebugAnc, "\n");
+    debug.Print(kDebugAnc, "   SMPTE334AncPacket:\n");
+    DebugHexDump(_cdpData, _cdpSize, kDebugAnc, "   ");
+  }
+  debug.Print(kDebugCdp, "\n");
+  debug.Print(kDebugCdp, "   Caption Distribution Packet (CDP):\n");
+  if (p < dcSize && !DebugParseCDPHeader(data, p, dcSize, &p, &_parseResults.header, errorFlag))
+    return 0;
+  if (p < dcSize && data[p] == 0x71 &&
+      !DebugParseCDPTimecode(data, p, dcSize, &p, &_parseResults.timecode, errorFlag))
+    return 0;
+  if (p < dcSize && data[p] == 0x72 &&
+      !DebugParseCDPData(data, p, dcSize, &p, &_parseResults.ccdata, errorFlag))
+    return 0;
+  if (p < dcSize && data[p] == 0x73 &&
+      !DebugParseCDPServiceInfo(data, p, dcSize, &p, &_parseResults.svcinfo, errorFlag))
+    return 0;
+  while (p < dcSize && data[p] >= 0x75 && data[p] <= 0xEF) {
+    if (!DebugParseCDPFutureSection(data, p, dcSize, &p, errorFlag)) return 0;
+  }
+  if (p < dcSize && data[p] == 0x74 &&
+      !DebugParseCDPFooter(data, p, dcSize, &p, &_parseResults.footer, errorFlag))
+    return 0;
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::DebugParseCDPHeader(const uint8_t* data, int p, int dcSize,
+                                                int* nextPosition, CDPHeaderInfo* out,
+                                                int* errorFlag) {
+  if (data == nullptr || p < 0 || p + 7 > dcSize) {
+    debug.Print(kDebugErrors,
+                "DebugParseCDPHeader() Error: not enough data in CDP (%d) to parse cdp_header!\n",
+                dcSize);
+    Flag(errorFlag);
+    return 0;
+  }
+  if (data[p] != 0x96 || data[p + 1] != 0x69) {
+    debug.Print(kDebugErrors,
+                "      DebugParseCDPHeader() Error: cdp_identifier is wrong - 0x%02x %02x  (should "
+                "be 0x%02x %02x)\n",
+                data[p], data[p + 1], 0x96, 0x69);
+    Flag(errorFlag);
+    return 0;
+  }
+  CDPHeaderInfo h;
+  h.cdp_identifier = static_cast<uint16_t>(data[p] << 8 | data[p + 1]);
+  h.cdp_length = data[p + 2];
+  if (h.cdp_length != dcSize) {
+    debug.Print(kDebugErrors,
+                "      DebugParseCDPHeader() Error: cdp_length %d does not match SMPTE 334 DC Size "
+                "%d\n",
+                h.cdp_length, dcSize);
+    Flag(errorFlag);
+  }
+  h.cdp_frame_rate = data[p + 3] >> 4;
+  h.cdp_misc_bits = data[p + 4];
+  h.cdp_hdr_sequence_cntr = static_cast<uint16_t>(data[p + 5] << 8 | data[p + 6]);
+  _cdpHeaderSequence = h.cdp_hdr_sequence_cntr;
+  if (nextPosition != nullptr) *nextPosition = p + 7;
+  if (out != nullptr) *out = h;
+  if (debug.IsOn(kDebugCdp)) {
+    debug.Print(kDebugCdp, "   cdp_header:\n");
+    debug.Print(kDebugCdp, "      cdp_identifier = 0x%04x\n", h.cdp_identifier);
+    debug.Print(kDebugCdp, "      cdp_length = %d\n", h.cdp_length);
+    debug.Print(kDebugCdp, "      cdp_frame_rate = %d\n", h.cdp_frame_rate);
+    debug.Print(kDebugCdp, "      cdp_misc_bits = 0x%02x:\n", h.cdp_misc_bits);
+    static const char* const kFlags[7] = {
+        "         time_code_present\n",  "         ccdata_present\n",
+        "         svcinfo_present\n",    "         svc_info_start\n",
+        "         svc_info_change\n",    "         svc_info_complete\n",
+        "         caption_service_active\n"};
+    for (int bit = 7; bit >= 1; bit--)
+      if (h.cdp_misc_bits & (1 << bit)) debug.Print(kDebugCdp, "%s", kFlags[7 - bit]);
+    debug.Print(kDebugCdp, "      cdp_hdr_sequence_cntr = 0x%04x\n", h.cdp_hdr_sequence_cntr);
+  }
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::DebugParseCDPTimecode(const uint8_t* data, int p, int dcSize,
+                                                  int* nextPosition, CDPTimecodeInfo* out,
+                                                  int* errorFlag) {
+  if (data == nullptr || p < 0 || p + 5 > dcSize) {
+    debug.Print(kDebugErrors,
+                "DebugParseCDPTimecode() Error: not enough data in CDP (%d) to parse "
+                "cctimecode_section!\n",
+                dcSize);
+    Flag(errorFlag);
+    return 0;
+  }
+  if (data[p] != 0x71) {
+    debug.Print(kDebugErrors,
+                "      DebugParseCDPTimecode() Error: time_code_section_id is wrong - 0x%02x  "
+                "(should be 0x%02x)\n",
+                data[p], 0x71);
+    Flag(errorFlag);
+    return 0;
+  }
+  const uint8_t t1 = data[p + 1], t2 = data[p + 2], t3 = data[p + 3], t4 = data[p + 4];
+  CDPTimecodeInfo t;
+  t.time_code_section_id = data[p];
+  t.hoursTens = (t1 >> 4) & 3;
+  t.hoursUnits = t1 & 0x0F;
+  t.minutesTens = (t2 >> 4) & 7;
+  t.minutesUnits = t2 & 0x0F;
+  t.secondsTens = (t3 >> 4) & 7;
+  t.secondsUnits = t3 & 0x0F;
+  t.framesTens = (t4 >> 4) & 7;
+  t.framesUnits = t4 & 0x0F;
+  t.fieldFlag = (t3 >> 7) & 1;
+  t.dropFrameFlag = (t4 >> 7) & 1;
+  if (nextPosition != nullptr) *nextPosition = p + 5;
+  if (out != nullptr) *out = t;
+  if (debug.IsOn(kDebugCdp)) {
+    debug.Print(kDebugCdp, "\n");
+    debug.Print(kDebugCdp, "   time_code_section:\n");
+    debug.Print(kDebugCdp, "      time_code_section_id = 0x%02x\n", t.time_code_section_id);
+    debug.Print(kDebugCdp, "      tc = %1d%1d:%1d%1d:%1d%1d:%1d%1d\n", t.hoursTens, t.hoursUnits,
+                t.minutesTens, t.minutesUnits, t.secondsTens, t.secondsUnits, t.framesTens,
+                t.framesUnits);
+    debug.Print(kDebugCdp, "      field = %d, drop_frame = %d\n", t.fieldFlag, t.dropFrameFlag);
+  }
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::DebugParseCDPData(const uint8_t* data, int p, int dcSize,
+                                              int* nextPosition, CDPCCDataInfo* out,
+                                              int* errorFlag) {
+  if (data == nullptr || p < 0 || p + 2 > dcSize) {
+    debug.Print(kDebugErrors,
+                "DebugParseCDPData() Error: not enough data in CDP (%d) to parse ccdata_section!\n",
+                dcSize);
+    Flag(errorFlag);
+    return 0;
+  }
+  if (data[p] != 0x72) {
+    debug.Print(kDebugErrors,
+                "      DebugParseCDPData() Error: ccdata_id is wrong - 0x%02x  (should be "
+                "0x%02x)\n",
+                data[p], 0x72);
+    Flag(errorFlag);
+    return 0;
+  }
+  const int ccCount = data[p + 1] & 0x1F;
+  if (p + 2 + 3 * ccCount > dcSize) {
+    debug.Print(kDebugErrors,
+                "DebugParseCDPData() Error: not enough data remaining in CDP (%d) to parse "
+                "ccdata_section!\n",
+                dcSize);
+    Flag(errorFlag);
+    if (nextPosition != nullptr) *nextPosition = p + 2;
+    return 0;
+  }
+  CDPCCDataInfo info;
+  std::memset(&info, 0, sizeof info);
+  info.ccdata_id = data[p];
+  info.cc_count = ccCount;
+  for (int i = 0; i < ccCount; i++) {
+    const uint8_t* t = data + p + 2 + 3 * i;
+    info.entries[i] = CDPCCDataEntry{(t[0] >> 2) & 1, t[0] & 3, t[1], t[2]};
+  }
+  if (nextPosition != nullptr) *nextPosition = p + 2 + 3 * ccCount;
+  if (out != nullptr) *out = info;
+  if (debug.IsOn(kDebugCdp)) {
+    debug.Print(kDebugCdp, "\n");
+    debug.Print(kDebugCdp, "   ccdata_section:\n");
+    debug.Print(kDebugCdp, "      ccdata_id = 0x%02x\n", info.ccdata_id);
+    debug.Print(kDebugCdp, "      cc_count = %d\n", info.cc_count);
+    for (int i = 0; i < ccCount; i++) {
+      const CDPCCDataEntry& e = info.entries[i];
+      debug.Print(kDebugCdp,
+                  "         [%2d]: type = %d, valid = %d, data1 = 0x%02x, data2 = 0x%02x\n", i,
+                  e.type, e.valid, e.data1, e.data2);
+    }
+  }
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::DebugParseCDPServiceInfo(const uint8_t* data, int p, int dcSize,
+                                                     int* nextPosition, CDPSvcInfoInfo* out,
+                                                     int* errorFlag) {
+  int result = 1;
+  if (data == nullptr || p < 0 || p + 2 > dcSize) {
+    debug.Print(kDebugErrors,
+                "DebugParseCDPServiceInfo() Error: not enough data in CDP (%d) to parse "
+                "ccsvcinfo_section!\n",
+                dcSize);
+    Flag(errorFlag);
+    result = 0;
+  } else if (data[p] != 0x73) {
+    debug.Print(kDebugErrors,
+                "      DebugParseCDPServiceInfo() Error: ccsvcinfo_id is wrong - 0x%02x  (should "
+                "be 0x%02x)\n",
+                data[p], 0x73);
+    Flag(errorFlag);
+    result = 0;
+  } else {
+    const uint8_t s = data[p + 1];
+    const int count = s & 0x0F;
+    if (p + 2 + (7 * count + 2) > dcSize) {
+      debug.Print(kDebugErrors,
+                  "DebugParseCDPServiceInfo() Error: not enough data remaining in CDP (%d) to "
+                  "parse ccsvcinfo_section!\n",
+                  dcSize);
+      Flag(errorFlag);
+      result = 0;
+    } else {
+      CDPSvcInfoInfo info;
+      std::memset(&info, 0, sizeof info);
+      info.ccsvcinfo_id = data[p];
+      info.svc_info_start = (s >> 6) & 1;
+      info.svc_info_change = (s >> 5) & 1;
+      info.svc_info_complete = (s >> 4) & 1;
+      info.svc_count = count;
+      for (int i = 0; i < count; i++) {
+        const uint8_t* e = data + p + 2 + 7 * i;
+        CDPSvcInfoEntry& en = info.entries[i];
+        // csn_size set: 5-bit number; clear: 6-bit number.
+        en.caption_service_number = (e[0] & 0x40) ? (e[0] & 0x1F) : (e[0] & 0x3F);
+        std::memcpy(en.language, e + 1, 3);
+        en.digital_cc = (e[4] >> 7) & 1;
+        en.fieldOrServiceNumber = e[4] & 0x7F;
+        en.easy_reader = (e[5] >> 7) & 1;
+        en.wide_aspect_ratio = (e[5] >> 6) & 1;
+      }
+      if (nextPosition != nullptr) *nextPosition = p + 2 + 7 * count;
+      if (out != nullptr) *out = info;
+      if (debug.IsOn(kDebugCdp)) {
+        debug.Print(kDebugCdp, "\n");
+        debug.Print(kDebugCdp, "   ccsvcinfo_section:\n");
+        debug.Print(kDebugCdp, "      ccsvcinfo_id = 0x%02x\n", info.ccsvcinfo_id);
+        debug.Print(kDebugCdp, "      svc_info_start = %d\n", info.svc_info_start);
+        debug.Print(kDebugCdp, "      svc_info_change = %d\n", info.svc_info_change);
+        debug.Print(kDebugCdp, "      svc_info_complete = %d\n", info.svc_info_complete);
+        debug.Print(kDebugCdp, "      svc_count = %d\n", info.svc_count);
+        for (int i = 0; i < count; i++) {
+          const CDPSvcInfoEntry& en = info.entries[i];
+          debug.Print(kDebugCdp, "         [%d]:\n", i);
+          debug.Print(kDebugCdp, "            caption_service_number = %d\n",
+                      en.caption_service_number);
+          if (en.language[0] < 0x20 || en.language[1] < 0x20 || en.language[2] < 0x20)
+            debug.Print(kDebugCdp, "            language = '0x%02x %02x %02x'\n", en.language[0],
+                        en.language[1], en.language[2]);
+          else
+            debug.Print(kDebugCdp, "            language = '%c%c%c'\n", en.language[0],
+                        en.language[1], en.language[2]);
+          if (en.digital_cc)
+            debug.Print(kDebugCdp, "            digital_cc = 1, caption_service_number = %d\n",
+                        en.fieldOrServiceNumber & 0x3F);
+          else
+            debug.Print(kDebugCdp, "            digital_cc = 0, line21_field = %d\n",
+                        en.fieldOrServiceNumber & 1);
+          debug.Print(kDebugCdp, "            easy_reader = %d\n", en.easy_reader);
+          debug.Print(kDebugCdp, "            wide_aspect_ratio = %d\n", en.wide_aspect_ratio);
+        }
+      }
+    }
+  }
+  if (debug.IsOn(kDebugServiceInfo)) {
+    debug.Print(kDebugServiceInfo, "\n");
+    debug.Print(kDebugServiceInfo, "   _newSvcInfo Status:\n");
+    _newSvcInfo.DebugPrint();
+    debug.Print(kDebugServiceInfo, "\n");
+    debug.Print(kDebugServiceInfo, "   _currSvcInfo Status:\n");
+    _currSvcInfo.DebugPrint();
+  }
+  return result;
+}
+
+int CQRX8CaptionDecoder708::DebugParseCDPFutureSection(const uint8_t* data, int p, int dcSize,
+                                                       int* nextPosition, int* errorFlag) {
+  if (data == nullptr || p < 0 || p + 2 > dcSize) {
+    debug.Print(kDebugErrors,
+                "DebugParseCDPFutureSection() Error: not enough data in CDP (%d) to parse "
+                "future_section!\n",
+                dcSize);
+    Flag(errorFlag);
+    if (nextPosition != nullptr) *nextPosition = p;
+    return 0;
+  }
+  if (data[p] < 0x75 || data[p] > 0xEF) {
+    debug.Print(kDebugErrors,
+                "      DebugParseCDPFutureSection() Error: future_section_id is wrong - 0x%02x  "
+                "(should be between 0x75 and 0xEF)\n",
+                data[p]);
+    Flag(errorFlag);
+    if (nextPosition != nullptr) *nextPosition = p;
+    return 0;
+  }
+  const int length = data[p + 1];
+  const int next = p + 2 + length;
+  if (next > dcSize) {
+    debug.Print(kDebugErrors,
+                "DebugParseCDPFutureSection() Error: not enough data in CDP (%d) to hold "
+                "future_section data (%d)!\n",
+                dcSize, length);
+    Flag(errorFlag);
+  }
+  if (nextPosition != nullptr) *nextPosition = next;
+  if (debug.IsOn(kDebugCdp)) {
+    debug.Print(kDebugCdp, "\n");
+    debug.Print(kDebugCdp, "   future_section:\n");
+    debug.Print(kDebugCdp, "      future_section_id = 0x%02x\n", data[p]);
+    debug.Print(kDebugCdp, "      length = %d\n", length);
+  }
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::DebugParseCDPFooter(const uint8_t* data, int p, int dcSize,
+                                                int* nextPosition, CDPFooterInfo* out,
+                                                int* errorFlag) {
+  if (data == nullptr || p < 0 || p + 4 > dcSize) {
+    debug.Print(kDebugErrors,
+                "DebugParseCDPFooter() Error: not enough data in CDP (%d) to parse cdp_footer!\n",
+                dcSize);
+    Flag(errorFlag);
+    return 0;
+  }
+  if (data[p] != 0x74) {
+    debug.Print(kDebugErrors,
+                "      DebugParseCDPFooter() Error: cdp_footer_id is wrong - 0x%02x  (should be "
+                "0x%02x)\n",
+                data[p], 0x74);
+    Flag(errorFlag);
+    return 0;
+  }
+  CDPFooterInfo f;
+  f.cdp_ftr_sequence_cntr = static_cast<uint16_t>(data[p + 1] << 8 | data[p + 2]);
+  f.packet_checksum = data[p + 3];
+  if (f.cdp_ftr_sequence_cntr != _cdpHeaderSequence) {
+    debug.Print(kDebugErrors,
+                "      DebugParseCDPFooter() Error - Header Sequence Number 0x%04x does not match "
+                "Footer Sequence Number 0x%04x\n",
+                _cdpHeaderSequence, f.cdp_ftr_sequence_cntr);
+    Flag(errorFlag);
+  }
+  unsigned sum = 0;
+  for (int i = 0; i <= p + 2; i++) sum += data[i];
+  sum &= 0xFF;
+  if (((sum + f.packet_checksum) & 0xFF) != 0) {
+    debug.Print(kDebugErrors,
+                "      DebugParseCDPFooter() Error - packet_checksum error: sent 0x%02x, should "
+                "have been 0x%02x\n",
+                f.packet_checksum, (256 - sum) & 0xFF);
+    Flag(errorFlag);
+  }
+  if (nextPosition != nullptr) *nextPosition = p + 4;
+  if (out != nullptr) *out = f;
+  if (debug.IsOn(kDebugCdp)) {
+    debug.Print(kDebugCdp, "\n");
+    debug.Print(kDebugCdp, "   cdp_footer:\n");
+    debug.Print(kDebugCdp, "      cdp_footer_id = 0x%02x\n", 0x74);
+    debug.Print(kDebugCdp, "      cdp_ftr_sequence_cntr = 0x%04x\n", f.cdp_ftr_sequence_cntr);
+    debug.Print(kDebugCdp, "      packet_checksum = 0x%02x\n", f.packet_checksum);
+  }
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::Debug608Data(uint8_t char1, uint8_t char2, int field) {
+  if (char1 == 0x80 && char2 == 0x80) return 0;
+  const int a = char1 & 0x7F, b = char2 & 0x7F, number = field + 1;
+  if (a >= 0x20 && b >= 0x20)
+    debug.Print(kDebug608, "608 Field %d = %c %c\n", number, a, b);
+  else if (a < 0x20)
+    debug.Print(kDebug608, "608 Field %d = 0x%02x 0x%02x\n", number, a, b);
+  else
+    debug.Print(kDebug608, "608 Field %d = %c  (0x%02x)\n", number, a, b);
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::Debug708Data(const uint8_t* data, int count, int showBytes) {
+  if (data == nullptr || count <= 0) return 1;
+  if (showBytes && debug.IsOn(kDebug708)) {
+    // Six characters per byte: the whole line, prefix and newline included,
+    // stays within one 1024-byte debug line, so it shows the first 167 bytes.
+    constexpr int kShown = 167;
+    const int shown = count < kShown ? count : kShown;
+    char text[6 * kShown + 4 + 1];
+    int len = 0;
+    for (int i = 0; i < shown; i++)
+      len += std::snprintf(text + len, sizeof text - len, "0x%02x ", data[i]);
+    len += std::snprintf(text + len, sizeof text - len, " : ");
+    for (int i = 0; i < shown; i++) text[len++] = Printable(data[i]);
+    text[len] = '\0';
+    debug.Print(kDebug708, "   708 Data = %s\n", text);
+  }
+  int q = 0;
+  while (q < count) {
+    q = DebugParse708CaptionChannelPacket(data, count, q);
+    if (q == 0) break;
+  }
+  return 1;
+}
+
+int CQRX8CaptionDecoder708::DebugParse708CaptionChannelPacket(const uint8_t* data, int count,
+                                                              int q) {
+  if (data == nullptr || q < 0 || q >= count) {
+    debug.Print(kDebugErrors, "ERROR: DebugParse708CaptionChannelPacket() - bad params\n");
+    return 0;
+  }
+  const uint8_t h = data[q];
+  const int sequence = h >> 6;
+  const int code = h & 0x3F;
+  const int packetSize = code == 0 ? 128 : 2 * code;
+  const int byteCount = packetSize - 1;
+  const int end = q + packetSize;
+  if (end > count) {
+    debug.Print(kDebugErrors,
+                "ERROR: DebugParse708CaptionChannelPacket() - the channel packet size (%d bytes) "
+                "exceeds the remaining size of the data buffer (%d bytes)!\n",
+                byteCount, count - q);
+    return 0;
+  }
+  debug.Print(kDebug708, "\n");
+  debug.Print(kDebug708,
+              "   0x%02x: Packet Hdr, Seq Count = %d, Size ID = %d, Byte Count = %d\n", h,
+              sequence, code, byteCount);
+  int r = q + 1;
+  while (r < end) {
+    r = DebugParse708ServiceBlock(data, count, r);
+    if (r == 0) return 0;
+  }
+  return end;
+}
+
+int CQRX8CaptionDecoder708::DebugParse708ServiceBlock(const uint8_t* data, int count, int q) {
+  if (data == nullptr || q < 0 || q >= count) {
+    debug.Print(kDebugErrors, "ERROR: DebugParse708ServiceBlock() - bad params\n");
+    return 0;
+  }
+  const uint8_t h = data[q];
+  const int s = h >> 5;
+  const int z = h & 0x1F;
+  int first, end;
+  if (s == 0 && z == 0) {
+    debug.Print(kDebug708, "      0x00: Null Service Block Header\n");
+    return q + 1;
+  }
+  if (s == 7) {
+    debug.Print(kDebug708, "      0x%02x: Extended Service Block Header, Block Size = %d bytes\n",
+                h, z);
+    if (q + 1 >= count) {
+      // No service-number byte behind the header.
+      debug.Print(kDebugErrors, "ERROR: DebugParse708ServiceBlock() - bad params\n");
+      return 0;
+    }
+    const uint8_t e = data[q + 1];
+    debug.Print(kDebug708, "         0x%02x: Extended Service Number = 0x%02x\n", e, e & 0x3F);
+    first = q + 2;
+    end = q + 2 + z;
+  } else {
+    debug.Print(kDebug708, "      0x%02x: Standard Service Block, Service = 0x%02x, Size = %d\n",
+                h, s, z);
+    first = q + 1;
+    end = q + 1 + z;
+  }
+  for (int r = first; r < end;) {
+    const int left = count - r;
+    const int n = _services[0].DebugParseCommand(left > 0 ? data + r : data, left > 0 ? left : 0);
+    if (n < 1) return 0;
+    r += n;
+  }
+  return end;
+}
+
+void CQRX8CaptionDecoder708::DebugHexDump(const uint8_t* data, int count, uint32_t category,
+                                          const char* prefix) {
+  if (data == nullptr || count <= 0) return;
+  for (int i = 0; i < count; i += 16)
+    DebugHexDumpLine(data + i, count - i < 16 ? count - i : 16, category, prefix);
+}
+
+void CQRX8CaptionDecoder708::DebugHexDumpLine(const uint8_t* data, int count, uint32_t category,
+                                              const char* prefix) {
+  if (data == nullptr) return;
+  if (count > 256) count = 256;
+  if (count <= 0) return;
+  if (!debug.IsOn(category)) return;
+  char hex[256 * 5 + 16 * 5 + 1];
+  char chars[256 + 1];
+  int len = 0;
+  for (int i = 0; i < count; i++)
+    len += std::snprintf(hex + len, sizeof hex - len, "0x%02x ", data[i]);
+  for (int i = count; i < 16; i++) len += std::snprintf(hex + len, sizeof hex - len, "     ");
+  for (int i = 0; i < count; i++) chars[i] = Printable(data[i]);
+  chars[count] = '\0';
+  if (prefix != nullptr)
+    debug.Print(category, "   %s%s : %s\n", prefix, hex, chars);
+  else
+    debug.Print(category, "   %s : %s\n", hex, chars);
+}
