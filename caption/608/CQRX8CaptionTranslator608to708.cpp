@@ -1,40 +1,381 @@
 #include "caption/608/CQRX8CaptionTranslator608to708.h"
 
-// Skeleton: the channel decoders and the encoder are not wired in yet.
-CQRX8CaptionTranslator608to708::CQRX8CaptionTranslator608to708() : card(nullptr) {}
+#include <cstdio>
+
+namespace {
+
+const uint32_t kTrace608 = 0x10;  // 608 data: trace of every pair, screen dumps
+
+// A line-21 byte is good when its eight bits hold an odd number of ones.
+bool ByteParityGood(uint8_t b) { return (__builtin_popcount(b) & 1) != 0; }
+
+// Misc control codes (RCL .. EOC) of data channels 1 and 2 on either field.
+bool IsMiscControl(uint8_t c1) { return c1 == 0x14 || c1 == 0x1C || c1 == 0x15 || c1 == 0x1D; }
+
+// Pairs that select a channel: 608 control codes, and on field 2 the XDS
+// control codes.
+bool IsControlPair(uint8_t c1, int field) {
+  return (c1 >= 0x10 && c1 <= 0x1F) || (field != 1 && c1 >= 0x01 && c1 <= 0x0F);
+}
+
+}  // namespace
+
+CQRX8CaptionTranslator608to708::CQRX8CaptionTranslator608to708()
+    : card(nullptr),
+      debugChannel(0),
+      field1Channel(CC1),
+      field2Channel(CC3),
+      service0Active(1),
+      lastControlCode{0, 0} {
+  Clear608Data();
+  for (int i = 0; i < 8; ++i) {
+    channels[i].SetChannel(i);
+    SetServiceNumber(i, i + 1);
+    SetOutputEnable(i, 1);
+  }
+  SetDebugFlags(0);
+  SetDebugPrintFunction(nullptr);
+  SetDebugFlagShift(0);
+}
+
 CQRX8CaptionTranslator608to708::~CQRX8CaptionTranslator608to708() {}
-void CQRX8CaptionTranslator608to708::Reset() {}
-void CQRX8CaptionTranslator608to708::SetCard(CQRX8Card* c) { card = c; }
+
+void CQRX8CaptionTranslator608to708::Reset() {
+  for (int i = 0; i < 8; ++i) channels[i].Reset();
+  xdsDecoder.Reset();
+  encoder.Reset();
+  lastControlCode[0] = 0;
+  lastControlCode[1] = 0;
+}
+
+void CQRX8CaptionTranslator608to708::SetCard(CQRX8Card* c) {
+  card = c;
+  encoder.SetCard(c);
+}
+
 int CQRX8CaptionTranslator608to708::SetDebugChannel(int channel) {
-  return channel >= 0 && channel <= 7 ? 1 : 0;
+  if (channel < 0 || channel > 7) return 0;
+  debugChannel = channel;
+  return 1;
 }
-void CQRX8CaptionTranslator608to708::SetSwapCaseMode(int) {}
-int CQRX8CaptionTranslator608to708::SetOutputEnable(int channel, int) {
-  return channel >= 0 && channel <= 7 ? 1 : 0;
+
+void CQRX8CaptionTranslator608to708::SetSwapCaseMode(int mode) { encoder.SetSwapCaseMode(mode); }
+
+int CQRX8CaptionTranslator608to708::SetServiceNumber(int channel, int service) {
+  if (channel < 0 || channel > 7) return 0;
+  channels[channel].SetServiceNumber(service);
+  return 1;
 }
+
+int CQRX8CaptionTranslator608to708::GetServiceNumber(int channel) {
+  return channel >= 0 && channel <= 7 ? channels[channel].GetServiceNumber() : 0;
+}
+
+int CQRX8CaptionTranslator608to708::SetOutputEnable(int channel, int enable) {
+  if (channel < 0 || channel > 7) return 0;
+  channels[channel].SetOutputEnable(enable);
+  return 1;
+}
+
+int CQRX8CaptionTranslator608to708::GetOutputEnable(int channel) {
+  return channel >= 0 && channel <= 7 ? channels[channel].GetOutputEnable() : 0;
+}
+
+int CQRX8CaptionTranslator608to708::GetCaptionChannelPacket(uint8_t** buffer, int* size) {
+  uint8_t* b = nullptr;
+  int s = 0;
+  const int r = encoder.GetPacketBuffer(&b, &s);
+  if (r) {
+    if (buffer != nullptr) *buffer = b;
+    if (size != nullptr) *size = s;
+  }
+  return r;
+}
+
+int CQRX8CaptionTranslator608to708::Clear608Data() {
+  for (Caption608Data& d : caption608Data) d = Caption608Data{0, 0x80, 0x80};
+  return 1;
+}
+
 int CQRX8CaptionTranslator608to708::Get608CaptionsFromHardware(int* bufferNumber,
                                                                Caption608Data* data) {
-  Caption608Data pairs[3] = {{0, 0x80, 0x80}, {0, 0x80, 0x80}, {0, 0x80, 0x80}};
-  if (card != nullptr) {
+  Clear608Data();
+  int result = 0;
+  if (card == nullptr) {
+    std::printf("Get608CaptionsFromHardware() - Error: not connected to hardware\n");
+  } else {
     for (int f = 0; f < 2; ++f) {
       uint32_t value = 0;
       card->ReadRegister(152 + f, &value, 0xFFFFFFFF, 0);
-      pairs[f].valid = (value >> 16) & 1;
-      pairs[f].char1 = static_cast<uint8_t>(value >> 8);
-      pairs[f].char2 = static_cast<uint8_t>(value);
+      caption608Data[f].valid = (value >> 16) & 1;
+      caption608Data[f].char1 = static_cast<uint8_t>(value >> 8);
+      caption608Data[f].char2 = static_cast<uint8_t>(value);
     }
     uint32_t value = 0;
     card->ReadRegister(152, &value, 0xFFFFFFFF, 0);
-    if (bufferNumber != nullptr) *bufferNumber = static_cast<int>(value >> 30);
+    if (bufferNumber != nullptr) *bufferNumber = static_cast<int>((value >> 30) & 3);
+    for (const Caption608Data& d : caption608Data)
+      if (d.valid) result = 1;
   }
-  if (data != nullptr) {
-    for (int i = 0; i < 3; ++i) data[i] = pairs[i];
+  if (data != nullptr)
+    for (int i = 0; i < 3; ++i) data[i] = caption608Data[i];
+  return result;
+}
+
+int CQRX8CaptionTranslator608to708::Process608Data(const Caption608Data* data) {
+  if (data != nullptr && data != caption608Data)
+    for (int i = 0; i < 3; ++i) caption608Data[i] = data[i];
+  return Parse608Data(caption608Data);
+}
+
+int CQRX8CaptionTranslator608to708::MakeSMPTE334AncPacket(QRX8FrameRate rate, int field,
+                                                          uint16_t** words, int* count) {
+  // A rate outside the table has no CDP shape: send nothing and keep the
+  // queued blocks for a frame that has one.
+  if (GetMax708BytesPerFrame(rate) == 0) return 0;
+  UpdateServiceInfo();
+  const int r = Translate708(rate);
+  if (r) encoder.MakeSMPTE334AncPacket(rate, field, words, count);
+  return r;
+}
+
+int CQRX8CaptionTranslator608to708::DoSMPTE334HardwareOutput(int bufferNumber) {
+  return encoder.DoSMPTE334HardwareOutput(bufferNumber);
+}
+
+int CQRX8CaptionTranslator608to708::SetDebugFlags(uint32_t flags) {
+  debug.debugFlags = flags;
+  xdsDecoder.SetDebugFlags(flags);
+  return 1;
+}
+
+void CQRX8CaptionTranslator608to708::SetDebugPrintFunction(DebugPrintFunction function) {
+  debug.debugPrintFunction = function;
+  xdsDecoder.SetDebugPrintFunction(function);
+}
+
+void CQRX8CaptionTranslator608to708::SetDebugFlagShift(int shift) {
+  debug.debugFlagShift = static_cast<uint32_t>(shift);
+  xdsDecoder.SetDebugFlagShift(shift);
+}
+
+int CQRX8CaptionTranslator608to708::Parse608Data(const Caption608Data* data) {
+  if (data == nullptr) return 0;
+  encoder.Set608Data(data);
+  encoder.ClearPacketBuffer();
+  int r = 1;
+  if (data[0].valid) r = Parse608CCData(data[0].char1, data[0].char2, 1);
+  if (data[1].valid) r = Parse608CCData(data[1].char1, data[1].char2, 2);
+  return r;
+}
+
+int CQRX8CaptionTranslator608to708::Parse608CCData(uint8_t c1, uint8_t c2, int field) {
+  // CEA-608: a control pair that fails parity is ignored whole, so it can
+  // neither switch the field's channel nor start the repeat filter.
+  if (IsControlPair(c1 & 0x7F, field) && !(ByteParityGood(c1) && ByteParityGood(c2))) {
+    TraceParityBad(field, FieldChannel(field), c1, c2);
+    return 1;
   }
-  return pairs[0].valid || pairs[1].valid;
+  const int channel = GetChannelForCCData(c1, c2, field);
+  if (channel == XDS) return ParseXDSData(c1, c2, field, channel);
+  return Parse608ChannelData(c1, c2, field, channel);
 }
-int CQRX8CaptionTranslator608to708::Process608Data(const Caption608Data*) { return 0; }
-int CQRX8CaptionTranslator608to708::MakeSMPTE334AncPacket(QRX8FrameRate, int, uint16_t**, int*) {
-  return 0;
+
+void CQRX8CaptionTranslator608to708::TraceParityBad(int field, int channel, uint8_t c1,
+                                                    uint8_t c2) {
+  if (debug.debugFlags & kTrace608)
+    debug.Emit(kTrace608, "   Field %d [%s]: 0x%02x  0x%02x  - Parity Bad!\n", field,
+               GetChannelName(channel), c1, c2);
 }
-int CQRX8CaptionTranslator608to708::DoSMPTE334HardwareOutput(int) { return 0; }
-int CQRX8CaptionTranslator608to708::SetDebugFlags(uint32_t) { return 1; }
+
+int CQRX8CaptionTranslator608to708::Parse608ChannelData(uint8_t c1, uint8_t c2, int field,
+                                                        int channel) {
+  if (channel < 0 || channel > 7) return 0;
+  const bool parityGood = channels[CC1].CheckParity(c1, c2, nullptr) != 0;
+  uint8_t b1 = c1 & 0x7F;
+  uint8_t b2 = c2 & 0x7F;
+  const char* description = "";
+  const bool control = b1 >= 0x10 && b1 <= 0x1F;
+  if (!parityGood) {
+    if (control) {
+      TraceParityBad(field, channel, c1, c2);
+      return 1;
+    }
+    // A character that fails parity shows as the solid block (CEA-608).
+    if (!ByteParityGood(c1)) b1 = 0x7F;
+    if (!ByteParityGood(c2)) b2 = 0x7F;
+  }
+
+  const uint16_t code = control ? static_cast<uint16_t>(b1 << 8 | b2) : 0;
+  uint16_t& last = lastControlCode[field == 1 ? 0 : 1];
+  const bool duplicate = control && code == last;
+
+  // EDM and ENM heard on a text channel act on the caption channel of the
+  // same number.
+  int target = channel;
+  if (IsMiscControl(b1) && (b2 == 0x2C || b2 == 0x2E) && channels[channel].IsTextChannel())
+    target = channel - 4;
+
+  if (!duplicate) channels[target].Parse608CCData(b1, b2, &description);
+  if (!duplicate && IsMiscControl(b1) && (b2 == 0x2D || b2 == 0x2F) && channel == debugChannel &&
+      (debug.debugFlags & kTrace608))
+    DumpDisplay();
+  last = control && !duplicate ? code : 0;
+
+  if (debug.debugFlags & kTrace608) {
+    const char* name = GetChannelName(channel);
+    const char* dup = duplicate ? "(Duplicate)" : "";
+    if (!parityGood) {
+      debug.Emit(kTrace608, "   Field %d [%s]: 0x%02x  0x%02x  - Parity Bad!\n", field, name, c1,
+                 c2);
+    } else if (control && b2 >= 0x40) {
+      debug.Emit(kTrace608, "   Field %d [%s]: 0x%02x  0x%02x  %s Row %d Col %d %s  %s\n", field,
+                 name, b1, b2, description, channels[channel].GetRow(),
+                 channels[channel].GetColumn(), (b2 & 1) ? "(underline)" : "", dup);
+    } else if (b1 > 0x1F && b2 > 0x1F) {
+      debug.Emit(kTrace608, "   Field %d [%s]: %c  %c\n", field, name, b1, b2);
+    } else if (b1 > 0x1F && b2 == 0) {
+      debug.Emit(kTrace608, "   Field %d [%s]: %c  0x%02x\n", field, name, b1, b2);
+    } else if (b1 != 0 || b2 != 0) {
+      debug.Emit(kTrace608, "   Field %d [%s]: 0x%02x  0x%02x  %s  %s\n", field, name, b1, b2,
+                 description, dup);
+    }
+  }
+  return 1;
+}
+
+int CQRX8CaptionTranslator608to708::ParseXDSData(uint8_t c1, uint8_t c2, int field, int) {
+  return xdsDecoder.ParseXDSData(c1 & 0x7F, c2 & 0x7F, field);
+}
+
+int CQRX8CaptionTranslator608to708::GetChannelForCCData(uint8_t c1, uint8_t c2, int field) {
+  const uint8_t b1 = c1 & 0x7F;
+  const uint8_t b2 = c2 & 0x7F;
+  QRX8Caption608Channel& current = field == 1 ? field1Channel : field2Channel;
+  int next;
+  if (current == XDS)
+    next = xdsDecoder.GetChannelForCCData(b1, b2, field);
+  else
+    next = channels[current & 7].GetChannelForCCData(b1, b2, field);
+  if (next < CC1 || next > XDS) next = current;
+  current = static_cast<QRX8Caption608Channel>(next);
+  return next;
+}
+
+const char* CQRX8CaptionTranslator608to708::GetChannelName(int channel) {
+  static const char* const kNames[9] = {"CC1",   "CC2",   "CC3",   "CC4", "Text1",
+                                        "Text2", "Text3", "Text4", "XDS"};
+  return channel >= 0 && channel <= 8 ? kNames[channel] : "";
+}
+
+int CQRX8CaptionTranslator608to708::UpdateServiceInfo() {
+  for (int s = 0; s < 64; ++s) encoder.SetServiceActive(s, 0);
+  encoder.SetServiceActive(0, service0Active);
+  for (int ch = 0; ch < 8; ++ch) {
+    const int service = channels[ch].GetServiceNumber();
+    if (channels[ch].GetOutputEnable() && service > 0) encoder.SetServiceActive(service, 1);
+  }
+  return 1;
+}
+
+int CQRX8CaptionTranslator608to708::GetMax708BytesPerFrame(QRX8FrameRate rate) {
+  // Twice the DTVCC triples of the CDP at that rate.
+  switch (rate) {
+    case QRX8_FRAMERATE_6000:
+    case QRX8_FRAMERATE_5994:
+      return 18;
+    case QRX8_FRAMERATE_3000:
+    case QRX8_FRAMERATE_2997:
+      return 36;
+    case QRX8_FRAMERATE_2500:
+      return 48;
+    case QRX8_FRAMERATE_2400:
+    case QRX8_FRAMERATE_2398:
+      return 44;
+    case QRX8_FRAMERATE_5000:
+      return 24;
+    default:
+      return 0;
+  }
+}
+
+int CQRX8CaptionTranslator608to708::Translate708(QRX8FrameRate rate) {
+  encoder.ClearPacketBuffer();
+  uint8_t* packet = nullptr;
+  encoder.GetPacketBuffer(&packet, nullptr);
+  if (packet == nullptr) return 0;
+
+  int position = 1;                                    // byte 0 takes the packet header
+  const int limit = GetMax708BytesPerFrame(rate) - 1;  // one byte for the closing null header
+  static const int kOrder[8] = {CC1, CC3, CC2, CC4, Text1, Text3, Text2, Text4};
+  for (int ch : kOrder) {
+    // A refusal takes nothing from its queue; what is built so far goes out.
+    if (!AddServiceBlock(ch, packet, position, limit, &position)) break;
+  }
+
+  int size = 0;
+  int result = 1;
+  if (position > 1) {
+    bool ok = encoder.MakeNullServiceBlockHeader(position, &position) != 0;
+    if (ok && (position & 1)) ok = encoder.MakeNullServiceBlockHeader(position, &position) != 0;
+    if (ok) ok = encoder.MakeCaptionChannelPacketHeader(0, position - 1, nullptr) != 0;
+    if (ok)
+      size = position;
+    else
+      result = 0;  // the blocks taken cannot go out: say so
+  }
+  encoder.SetPacketSize(size);
+  return result;
+}
+
+int CQRX8CaptionTranslator608to708::AddServiceBlock(int channel, uint8_t* packet, int position,
+                                                    int limit, int* next) {
+  if (position >= limit) return 1;
+  if (position > 127 || channel < 0 || channel > 7 || packet == nullptr) return 0;
+  CQRX8CaptionTranslatorChannel608to708& ch = channels[channel];
+  if (!ch.GetOutputEnable()) return 1;
+
+  int result = 1;
+  int total = 0, data = 0, service = 0, extended = 0;
+  if (ch.PeekServiceBlock(&total, &data, &service, &extended) && position + total <= 127 &&
+      position + total <= limit) {
+    const int h = position;
+    // The header goes in first: a refused header leaves the queue untouched.
+    if (!encoder.MakeServiceBlockHeader(h, service, data, &position)) return 0;
+    int merged = 0;
+    int n = ch.GetServiceBlockData(packet + position);
+    position += n;
+    merged += n;
+    while (ch.PeekServiceBlock(&total, &data, nullptr, nullptr) && position + total <= limit &&
+           position + data <= 127 && merged + data <= 31) {
+      n = ch.GetServiceBlockData(packet + position);
+      position += n;
+      merged += n;
+    }
+    result = encoder.MakeServiceBlockHeader(h, service, merged, nullptr);
+  }
+  if (next != nullptr) *next = position;
+  return result;
+}
+
+void CQRX8CaptionTranslator608to708::DumpDisplay() {
+  // Basic-set look-alikes of the special characters 0x80-0x8F.
+  static const char kLookAlike[17] = "Ro5?TcLba eaeiou";
+  debug.Emit(kTrace608, " -------------------------------- \n");
+  for (int row = 1; row <= 15; ++row) {
+    char line[33];
+    for (int col = 1; col <= 32; ++col) {
+      uint8_t c = 0;
+      if (debugChannel >= 0 && debugChannel <= 7)
+        c = channels[debugChannel].GetChar(row, col, nullptr);
+      if (c == 0)
+        c = ' ';
+      else if (c >= 0x80 && c <= 0x8F)
+        c = static_cast<uint8_t>(kLookAlike[c - 0x80]);
+      line[col - 1] = static_cast<char>(c);
+    }
+    line[32] = 0;
+    debug.Emit(kTrace608, "|%s|\n", line);
+  }
+  debug.Emit(kTrace608, " -------------------------------- \n");
+}

@@ -1,0 +1,81 @@
+// Cost of one up-conversion frame on the simulated card: the 608 pairs of
+// both fields read from the card, decoded on all eight channels, translated
+// to CEA-708, packed into the CDP and written to the card's inserter.
+// Dense load: a pair on both fields every frame, every channel in turn.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/CaptionConverter.h"
+#include "app/CaptionFrameHandlers.h"
+#include "bench/AllocationCounter.h"
+#include "platform/kr9/KR9Sim.h"
+
+namespace {
+
+// One cycle of pairs, with odd parity, as both fields carry them: on field 1
+// CC1, CC2, Text1, Text2; the same bytes on field 2 are CC3, CC4, Text3, Text4.
+const int kCycle[] = {
+    0x9420, 0x94E0, 0xC1C2, 0x942F,  // pop-on on data channel 1: RCL PAC "AB" EOC
+    0x1C20, 0x1CE0, 0xC1C2, 0x1C2F,  // pop-on on data channel 2
+    0x942A, 0xC1C2, 0x94AD,          // text on data channel 1: TR "AB" CR
+    0x1C2A, 0xC1C2, 0x1CAD,          // text on data channel 2
+};
+const int kBatch = 4096;
+
+void Refill(kr9sim::KR9Sim& sim, int rate) {
+  sim.Reset();
+  sim.SetRecording(false);
+  sim.SetFrameRate(rate);
+  g_card->EnableEvent(1, 12);
+  const int n = sizeof kCycle / sizeof kCycle[0];
+  for (int i = 0; i < kBatch; ++i) {
+    kr9sim::Frame f;
+    f.f1 = kCycle[i % n];
+    f.f2 = kCycle[(i + 5) % n];
+    f.buffer = i & 3;
+    sim.AddFrame(f);
+  }
+}
+
+void UpConversionFrame(benchmark::State& state) {
+  const int rate = static_cast<int>(state.range(0));
+  kr9sim::KR9Sim& sim = kr9sim::KR9Sim::Instance();
+  static CQRX8Card card(0, false, 207, nullptr);
+  g_card = &card;
+  g_translator608.SetCard(g_card);
+  g_translator608.Reset();
+  Refill(sim, rate);
+  // Warm up: the queues reach their steady level.
+  for (int i = 0; i < 1024; ++i) DoCaption608to708Frame();
+
+  uint64_t allocations = 0;
+  uint64_t frames = 0;
+  uint64_t packets = 0;
+  uint64_t packetBase = sim.PacketCount();
+  for (auto _ : state) {
+    if (sim.PendingFrames() == 0) {
+      state.PauseTiming();
+      packets += sim.PacketCount() - packetBase;
+      Refill(sim, rate);
+      packetBase = sim.PacketCount();
+      state.ResumeTiming();
+    }
+    const uint64_t before = bench::AllocationCount();
+    benchmark::DoNotOptimize(DoCaption608to708Frame());
+    allocations += bench::AllocationCount() - before;
+    ++frames;
+  }
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["allocs/frame"] =
+      frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+  packets += sim.PacketCount() - packetBase;
+  state.counters["cdps/frame"] =
+      frames ? static_cast<double>(packets) / static_cast<double>(frames) : 0.0;
+}
+
+}  // namespace
+
+BENCHMARK(UpConversionFrame)->Arg(4)->Arg(2)->ArgName("rate");

@@ -1,0 +1,805 @@
+#include "caption/608/CQRX8CaptionTranslatorChannel608to708.h"
+
+#include <cstdio>
+
+namespace {
+
+typedef CQRX8CaptionDecodeChannel608 Base;
+
+const uint32_t kExplicit = 0x80000000u;
+
+// 608 colour number to 708 red, green, blue.
+const uint8_t kColor[8][3] = {
+    {3, 3, 3},  // white
+    {0, 3, 0},  // green
+    {0, 0, 3},  // blue
+    {0, 3, 3},  // cyan
+    {3, 0, 0},  // red
+    {3, 3, 0},  // yellow
+    {3, 0, 3},  // magenta
+    {0, 0, 0},  // black
+};
+
+void SetColor(CaptionColor* c, int color, int opacity) {
+  c->red = kColor[color & 7][0];
+  c->green = kColor[color & 7][1];
+  c->blue = kColor[color & 7][2];
+  c->opacity = opacity;
+}
+
+// 708 code of a 608 special or extended character: G0/G1 in the low byte,
+// or EXT1 (0x10) and a G2 code.
+struct Code708 {
+  uint8_t code;
+  uint8_t ext;
+};
+
+// c1 0x11/0x19, c2 0x30-0x3F.
+const Code708 kSpecial[16] = {
+    {0xAE, 0}, {0xB0, 0},    {0xBD, 0}, {0xBF, 0}, {0x10, 0x39}, {0xA2, 0}, {0xA3, 0}, {0x7F, 0},
+    {0xE0, 0}, {0x10, 0x20}, {0xE8, 0}, {0xE2, 0}, {0xEA, 0},    {0xEE, 0}, {0xF4, 0}, {0xFB, 0},
+};
+
+// c1 0x12/0x1A, c2 0x20-0x3F: Spanish, French, miscellaneous.
+const Code708 kExtended1[32] = {
+    {0xC1, 0},    {0xC9, 0},    {0xD3, 0}, {0xDA, 0},    {0xDC, 0}, {0xFC, 0},    {0x10, 0x31},
+    {0xA1, 0},    {0x2A, 0},    {0x27, 0}, {0x10, 0x7D}, {0xA9, 0}, {0x10, 0x3D}, {0x10, 0x35},
+    {0x10, 0x33}, {0x10, 0x34}, {0xC0, 0}, {0xC2, 0},    {0xC7, 0}, {0xC8, 0},    {0xCA, 0},
+    {0xCB, 0},    {0xEB, 0},    {0xCE, 0}, {0xCF, 0},    {0xEF, 0}, {0xD4, 0},    {0xD9, 0},
+    {0xF9, 0},    {0xDB, 0},    {0xAB, 0}, {0xBB, 0},
+};
+
+// c1 0x13/0x1B, c2 0x20-0x3F: Portuguese, German, Danish, box drawing.
+const Code708 kExtended2[32] = {
+    {0xC3, 0},    {0xE3, 0},    {0xCD, 0},    {0xCC, 0},    {0xEC, 0}, {0xD2, 0}, {0xF2, 0},
+    {0xD5, 0},    {0xF5, 0},    {0x7B, 0},    {0x7D, 0},    {0x5C, 0}, {0x5E, 0}, {0x5F, 0},
+    {0x7C, 0},    {0x7E, 0},    {0xC4, 0},    {0xE4, 0},    {0xD6, 0}, {0xF6, 0}, {0xDF, 0},
+    {0xA5, 0},    {0xA4, 0},    {0x10, 0x7A}, {0xC5, 0},    {0xE5, 0}, {0xD8, 0}, {0xF8, 0},
+    {0x10, 0x7F}, {0x10, 0x7B}, {0x10, 0x7C}, {0x10, 0x7E},
+};
+
+Code708 SpecialCharCode(uint8_t c1, uint8_t c2) {
+  const Code708 none = {0, 0};
+  switch (c1) {
+    case 0x11:
+    case 0x19:
+      return c2 >= 0x30 && c2 <= 0x3F ? kSpecial[c2 - 0x30] : none;
+    case 0x12:
+    case 0x1A:
+      return c2 >= 0x20 && c2 <= 0x3F ? kExtended1[c2 - 0x20] : none;
+    case 0x13:
+    case 0x1B:
+      return c2 >= 0x20 && c2 <= 0x3F ? kExtended2[c2 - 0x20] : none;
+    default:
+      return none;
+  }
+}
+
+}  // namespace
+
+CQRX8CaptionTranslatorChannel608to708::CQRX8CaptionTranslatorChannel608to708()
+    : serviceNumber(0),
+      displayedPopOnWindow(-1),
+      popOnEditWindow(-1),
+      rollUpWindow(-1),
+      paintOnWindow(-1),
+      textWindow(-1),
+      lastPopOnWindow(1),
+      windows(),
+      // Silent until the owner enables the channel.
+      outputEnable(0) {
+  CQRX8CaptionTranslatorChannel608to708::Reset();
+}
+
+CQRX8CaptionTranslatorChannel608to708::~CQRX8CaptionTranslatorChannel608to708() {}
+
+int CQRX8CaptionTranslatorChannel608to708::Reset() {
+  for (int w = 0; w < 8; ++w) {
+    InitWindow(w, 1);
+    windows[w].defined = 0;
+  }
+  serviceBlockQueue.Clear();
+  encoder.Reset();
+  // The records are gone, so no later EDM or EOC would remove what is on the
+  // downstream screen: clear every window of the service now.
+  if (outputEnable != 0 && serviceNumber > 0) Send708DeleteWindows(serviceNumber, 0xFF);
+  return 1;
+}
+
+void CQRX8CaptionTranslatorChannel608to708::SetChannel(int ch) {
+  if (ch < 0 || ch > 8) return;
+  Base::SetChannel(ch);
+  serviceBlockQueue.SetChannel(ch);
+}
+
+void CQRX8CaptionTranslatorChannel608to708::SetServiceNumber(int service) {
+  if (service >= 0 && service <= 63) serviceNumber = service;
+}
+int CQRX8CaptionTranslatorChannel608to708::GetServiceNumber() { return serviceNumber; }
+void CQRX8CaptionTranslatorChannel608to708::SetOutputEnable(int enable) { outputEnable = enable; }
+int CQRX8CaptionTranslatorChannel608to708::GetOutputEnable() { return outputEnable; }
+
+// ---- window records and defaults ----
+
+int CQRX8CaptionTranslatorChannel608to708::InitWindow(int window, int mode) {
+  if (window < 0 || window > 7 || mode < 1 || mode > 5) return 0;
+  CaptionWindowInfo& w = windows[window];
+  w.defined = 1;
+  w.hasText = 0;
+  InitWindowParameters(&w.windowParameters, mode);
+  InitWindowAttributes(&w.windowAttributes, mode);
+  InitPenAttributes(&w.penAttributes, mode);
+  InitPenColor(&w.penColor, mode);
+  InitPenLocation(&w.penLocation, mode);
+  return 1;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::InitWindowParameters(WindowParameters* p, int mode) {
+  if (p == nullptr || mode < 1 || mode > 5) return 0;
+  const bool text = IsTextChannel() != 0;
+  const bool rollUp = !text && mode >= 2 && mode <= 4;
+  p->priority = 3;
+  p->anchorPt = rollUp ? 6 : 0;  // roll-up grows from its lower left corner
+  p->relativePos = rollUp ? 1 : 0;
+  p->anchorV = 0;
+  p->anchorH = 0;
+  p->rowCount = text ? 15 : 1;
+  p->colCount = 32;
+  p->rowLock = 1;
+  p->colLock = 1;
+  p->visible = 0;
+  p->windowStyleID = text ? 4 : 2;
+  p->penStyleID = rollUp ? 0 : 4;
+  return 1;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::InitWindowAttributes(WindowAttributes* a, int) {
+  if (a == nullptr) return 0;
+  a->justify = 0;
+  a->printDirection = 0;
+  a->scrollDirection = 3;  // bottom to top
+  a->wordWrap = 0;
+  a->displayEffect = 0;
+  a->effectDirection = 0;
+  a->effectSpeed = IsTextChannel() ? 1 : 2;
+  a->fillColor = CaptionColor{0, 0, 0, 0};
+  a->borderType = 0;
+  a->borderColor = CaptionColor{0, 0, 0, 0};
+  return 1;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::InitPenAttributes(PenAttributes* a, int) {
+  if (a == nullptr) return 0;
+  a->penSize = 1;    // standard
+  a->fontStyle = 3;  // monospaced sans serif
+  a->textTag = 0;
+  a->offset = 1;  // normal
+  a->italics = 0;
+  a->underline = 0;
+  a->edgeType = 0;
+  return 1;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::InitPenColor(PenColor* c, int) {
+  if (c == nullptr) return 0;
+  c->foreground = CaptionColor{3, 3, 3, 0};
+  c->background = CaptionColor{0, 0, 0, 0};
+  c->edge = CaptionColor{3, 3, 3, 0};
+  return 1;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::InitPenLocation(PenLocation* l, int) {
+  if (l == nullptr) return 0;
+  l->row = 0;
+  l->column = 0;
+  return 1;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::DeleteWindowRecord(int window) {
+  if (window < 0 || window > 7) return 0;
+  windows[window].defined = 0;
+  windows[window].hasText = 0;
+  windows[window].windowParameters.visible = 0;
+  return 1;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::IsWindowDefined(int window) {
+  return window >= 0 && window <= 7 && windows[window].defined != 0 ? 1 : 0;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::WindowHasText(int window) {
+  if (!IsWindowDefined(window)) return 1;
+  return windows[window].hasText;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::GetCurrentEditWindow(int* window, int mode,
+                                                                int* newlyDefined) {
+  if (mode == 0) mode = captionMode;
+  int newly = 0;
+  int id = -1;
+  if (IsTextChannel()) {
+    if (!IsWindowDefined(textWindow)) {
+      textWindow = 2;
+      InitWindow(2, 1);
+      windows[2].windowParameters.visible = 1;
+      newly = 1;
+    }
+    id = textWindow;
+  } else if (mode == 1) {
+    if (!IsWindowDefined(popOnEditWindow)) {
+      // The off-screen window is the one not chosen last, unless that one is
+      // taken and the last one is free.
+      int candidate = lastPopOnWindow == 0 ? 1 : 0;
+      if (IsWindowDefined(candidate) && !IsWindowDefined(lastPopOnWindow))
+        candidate = lastPopOnWindow;
+      popOnEditWindow = candidate;
+      lastPopOnWindow = candidate;
+      InitWindow(candidate, 1);
+      newly = 1;
+    }
+    windows[popOnEditWindow].windowParameters.visible = 0;
+    id = popOnEditWindow;
+  } else if (mode >= 2 && mode <= 4) {
+    if (!IsWindowDefined(rollUpWindow)) {
+      rollUpWindow = 0;
+      InitWindow(0, mode);
+      newly = 1;
+    }
+    windows[rollUpWindow].windowParameters.visible = 1;
+    id = rollUpWindow;
+  } else if (mode == 5) {
+    if (!IsWindowDefined(paintOnWindow)) {
+      paintOnWindow = 0;
+      InitWindow(0, 5);
+      newly = 1;
+    }
+    windows[paintOnWindow].windowParameters.visible = 1;
+    id = paintOnWindow;
+  }
+  if (window != nullptr) *window = id;
+  if (newlyDefined != nullptr) *newlyDefined = newly;
+  if (id == -1) {
+    std::printf("GetCurrentEditWindow - ERROR: can't find an edit window!\n");
+    return 0;
+  }
+  return 1;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::GetCurrentWindowId() {
+  if (IsTextChannel()) return textWindow;
+  switch (captionMode) {
+    case 1:
+      return popOnEditWindow;
+    case 2:
+    case 3:
+    case 4:
+      return rollUpWindow;
+    case 5:
+      return paintOnWindow;
+    default:
+      return -1;
+  }
+}
+
+// ---- pen from the 608 cursor and attributes ----
+
+int CQRX8CaptionTranslatorChannel608to708::GetWindowTopRow(int window) {
+  if (window < 0 || window > 7) return 0;
+  const WindowParameters& p = windows[window].windowParameters;
+  if (p.anchorPt < 0 || p.anchorPt > 8) return 0;
+  // Relative anchors are a percentage of the 15-row screen; absolute ones
+  // count 5 units per row.
+  const int v = p.relativePos ? p.anchorV * 15 / 100 : p.anchorV / 5;
+  int top;
+  if (p.anchorPt <= 2)
+    top = v;
+  else if (p.anchorPt <= 5)
+    top = v - (p.rowCount - 1) / 2;
+  else
+    top = v + 1 - p.rowCount;
+  if (top < 0) top = 0;
+  if (top > 14) top = 14;
+  return top;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::ComputePenLocation(PenLocation* l, int window) {
+  if (l == nullptr) return 0;
+  int row = cursorRow - 1;
+  if (IsWindowDefined(window)) {
+    const int top = GetWindowTopRow(window);
+    row = row < top ? 0 : row - top;
+  }
+  l->row = row;
+  l->column = cursorColumn - 1;
+  return 1;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::ComputePenColor(PenColor* c) {
+  if (c == nullptr) return 0;
+  CellAttributes word = 0;
+  if (!GetCellAttributes(EditMemory(), cursorRow, cursorColumn, &word) || (word & kExplicit) == 0) {
+    InitPenColor(c, captionMode);
+    return 1;
+  }
+  const int opacityBits = (word >> 20) & 3;
+  SetColor(&c->foreground, (word >> 25) & 7, (word >> 30) & 1 ? 1 : 0);  // flash
+  SetColor(&c->background, (word >> 22) & 7, opacityBits == 1 ? 2 : opacityBits == 2 ? 3 : 0);
+  c->edge = c->foreground;
+  return 1;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::ComputePenAttributes(PenAttributes* a) {
+  if (a == nullptr) return 0;
+  InitPenAttributes(a, captionMode);
+  CellAttributes word = 0;
+  if (GetCellAttributes(EditMemory(), cursorRow, cursorColumn, &word) && (word & kExplicit) != 0) {
+    a->italics = (word >> 29) & 1;
+    a->underline = (word >> 28) & 1;
+  }
+  return 1;
+}
+
+// ---- character mapping ----
+
+int CQRX8CaptionTranslatorChannel608to708::Translate608Char(uint8_t c, uint8_t* code,
+                                                            uint8_t* extension) {
+  // The basic 608 characters that differ from ASCII, at their G1 (Latin-1)
+  // places; the solid block is G2.
+  static const struct {
+    uint8_t c608;
+    Code708 c708;
+  } kBasic[10] = {
+      {0x2A, {0xE1, 0}},     // a acute
+      {0x5C, {0xE9, 0}},     // e acute
+      {0x5E, {0xED, 0}},     // i acute
+      {0x5F, {0xF3, 0}},     // o acute
+      {0x60, {0xFA, 0}},     // u acute
+      {0x7B, {0xE7, 0}},     // c cedilla
+      {0x7C, {0xF7, 0}},     // division sign
+      {0x7D, {0xD1, 0}},     // N tilde
+      {0x7E, {0xF1, 0}},     // n tilde
+      {0x7F, {0x10, 0x30}},  // solid block
+  };
+  Code708 out = {c, 0};
+  for (const auto& b : kBasic)
+    if (b.c608 == c) out = b.c708;
+  if (code != nullptr) *code = out.code;
+  if (extension != nullptr) *extension = out.ext;
+  return 1;
+}
+
+// ---- handler overrides ----
+
+void CQRX8CaptionTranslatorChannel608to708::MarkCurrentWindowText() {
+  const int w = GetCurrentWindowId();
+  if (IsWindowDefined(w)) windows[w].hasText = 1;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::SendTranslated(uint8_t code, uint8_t extension) {
+  return extension != 0 ? Send708CharPair(serviceNumber, code, extension)
+                        : Send708Char(serviceNumber, code);
+}
+
+// SetPenAttributes, SetPenColor and, when asked, SetPenLocation of a window
+// from its records.
+int CQRX8CaptionTranslatorChannel608to708::SendPenState(int window, bool location) {
+  CaptionWindowInfo& w = windows[window];
+  Send708SetPenAttributes(serviceNumber, &w.penAttributes);
+  const int r = Send708SetPenColor(serviceNumber, &w.penColor);
+  return location ? Send708SetPenLocation(serviceNumber, &w.penLocation) : r;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Parse608Characters(uint8_t c1, uint8_t c2,
+                                                              const char** description) {
+  int r = Base::Parse608Characters(c1, c2, description);
+  // Exactly the bytes the 608 memory took, in order; bytes below 0x20 are
+  // no characters and must not reach the 708 stream as C0 codes.
+  const uint8_t bytes[2] = {c1, c2};
+  for (uint8_t b : bytes) {
+    if (b < 0x20 || b > 0x7F) continue;
+    uint8_t code = 0, ext = 0;
+    Translate608Char(b, &code, &ext);
+    r = SendTranslated(code, ext);
+  }
+  MarkCurrentWindowText();
+  return r;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Parse608TabOffsetCommand(uint8_t c1, uint8_t c2,
+                                                                    const char** description) {
+  int r = Base::Parse608TabOffsetCommand(c1, c2, description);
+  const int w = GetCurrentWindowId();
+  if (r && IsWindowDefined(w)) {
+    ComputePenLocation(&windows[w].penLocation, w);
+    r = Send708SetPenLocation(serviceNumber, &windows[w].penLocation);
+  }
+  return r;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Parse608CharacterSetCommand(uint8_t c1, uint8_t c2,
+                                                                       const char** description) {
+  return Base::Parse608CharacterSetCommand(c1, c2, description);
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Parse608BackgroundAttributeCommand(
+    uint8_t c1, uint8_t c2, const char** description) {
+  return Base::Parse608BackgroundAttributeCommand(c1, c2, description);
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Parse608PACCommand(uint8_t c1, uint8_t c2,
+                                                              const char** description) {
+  int r = Base::Parse608PACCommand(c1, c2, description);
+  int row = cursorRow;
+  int w = -1;
+
+  if (IsTextChannel()) {
+    if (GetCurrentEditWindow(&w, 0, nullptr) && IsWindowDefined(w)) {
+      CaptionWindowInfo& info = windows[w];
+      ComputePenAttributes(&info.penAttributes);
+      ComputePenColor(&info.penColor);
+      ComputePenLocation(&info.penLocation, w);
+      Send708SetCurrentWindow(serviceNumber, w);
+      r = SendPenState(w, true);
+    }
+    return r;
+  }
+
+  const int mode = captionMode;
+  if (mode == 1 || mode == 5) {
+    int newly = 0;
+    if (!GetCurrentEditWindow(&w, mode, &newly) || !IsWindowDefined(w)) {
+      if (mode == 1)
+        std::printf(
+            "Parse608CCData - ERROR: Couldn't define new offscreen window - both windows are "
+            "already active\n");
+      else
+        std::printf(
+            "Parse608PACCommand - ERROR: Couldn't define new offscreen window - all windows are "
+            "already active\n");
+      return r;
+    }
+    WindowParameters& p = windows[w].windowParameters;
+    int rows;
+    if (newly) {
+      rows = 1;
+      p.anchorV = (row - 1) * 5;
+    } else if (!WindowHasText(w)) {
+      p.anchorV = (row - 1) * 5;
+      rows = p.rowCount;
+      p.penStyleID = 0;
+    } else {
+      // Keep the top and grow down to the row.
+      const int top = p.anchorV / 5 + 1;
+      rows = row - top + 1;
+      if (rows < 1) rows = 1;
+      if (rows < p.rowCount) rows = p.rowCount;
+      p.penStyleID = 0;
+    }
+    if (mode == 1) p.visible = 0;  // pop-on captions are built off screen
+    p.rowCount = rows;
+  } else if (mode >= 2 && mode <= 4) {
+    if (!GetCurrentEditWindow(&w, 0, nullptr) || !IsWindowDefined(w)) return r;
+    if (row < mode) row = mode;
+    WindowParameters& p = windows[w].windowParameters;
+    p.anchorV = row * 100 / 15 - 1;  // percent of the screen, lower left anchor
+    p.rowCount = mode;
+  } else {
+    return r;
+  }
+
+  CaptionWindowInfo& info = windows[w];
+  ComputePenAttributes(&info.penAttributes);
+  ComputePenColor(&info.penColor);
+  ComputePenLocation(&info.penLocation, w);
+  Send708DefineWindow(serviceNumber, w, &info.windowParameters);
+  return SendPenState(w, true);
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Parse608MidRowCommand(uint8_t c1, uint8_t c2,
+                                                                 const char** description) {
+  int r = Base::Parse608MidRowCommand(c1, c2, description);
+  const int w = GetCurrentWindowId();
+  if (r && IsWindowDefined(w)) {
+    CaptionWindowInfo& info = windows[w];
+    Send708Char(serviceNumber, 0x20);  // the cell the code takes on screen
+    ComputePenColor(&info.penColor);
+    ComputePenAttributes(&info.penAttributes);
+    Send708SetPenColor(serviceNumber, &info.penColor);
+    r = Send708SetPenAttributes(serviceNumber, &info.penAttributes);
+    info.hasText = 1;
+  }
+  return r;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Parse608SpecialCharacterCommand(
+    uint8_t c1, uint8_t c2, const char** description) {
+  // For an extended character the base backs up over its fallback first,
+  // through DoBackspace, which sends the 708 BS.
+  Base::Parse608SpecialCharacterCommand(c1, c2, description);
+  const Code708 c = SpecialCharCode(c1, c2);
+  const int r = SendTranslated(c.code, c.ext);
+  MarkCurrentWindowText();
+  return r;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::DoBackspace() {
+  Base::DoBackspace();
+  return Send708Char(serviceNumber, 0x08);
+}
+
+int CQRX8CaptionTranslatorChannel608to708::DoDeleteToEndOfRow() {
+  int r = Base::DoDeleteToEndOfRow();
+  int w = -1;
+  if (GetCurrentEditWindow(&w, 0, nullptr) && IsWindowDefined(w)) {
+    for (int n = 33 - cursorColumn; n > 0; --n) Send708CharPair(serviceNumber, 0x10, 0x20);
+    ComputePenLocation(&windows[w].penLocation, w);
+    r = Send708SetPenLocation(serviceNumber, &windows[w].penLocation);
+  }
+  return r;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::DoRollUp(int rows) {
+  int r = Base::DoRollUp(rows);
+  if (IsTextChannel() || captionMode < 2 || captionMode > 4) return r;
+  int w = -1;
+  if (GetCurrentEditWindow(&w, 0, nullptr) && IsWindowDefined(w)) {
+    CaptionWindowInfo& info = windows[w];
+    info.windowParameters.rowCount = rows;
+    ComputePenAttributes(&info.penAttributes);
+    ComputePenColor(&info.penColor);
+    ComputePenLocation(&info.penLocation, w);
+    Send708DefineWindow(serviceNumber, w, &info.windowParameters);
+    r = SendPenState(w, true);
+  }
+  return r;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::DoFlashOn() {
+  int r = Base::DoFlashOn();
+  const int w = GetCurrentWindowId();
+  if (r && IsWindowDefined(w)) {
+    ComputePenColor(&windows[w].penColor);
+    Send708Char(serviceNumber, 0x20);
+    r = Send708SetPenColor(serviceNumber, &windows[w].penColor);
+  }
+  return r;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::DoTextRestart() {
+  int r = Base::DoTextRestart();
+  int w = -1;
+  if (IsTextChannel() && GetCurrentEditWindow(&w, 0, nullptr) && IsWindowDefined(w)) {
+    CaptionWindowInfo& info = windows[w];
+    const uint8_t bit = static_cast<uint8_t>(1u << w);
+    Send708DeleteWindows(serviceNumber, static_cast<uint8_t>(0xFF & ~bit));
+    ComputePenAttributes(&info.penAttributes);
+    ComputePenColor(&info.penColor);
+    Send708ClearWindows(serviceNumber, bit);
+    Send708DefineWindow(serviceNumber, w, &info.windowParameters);
+    Send708SetWindowAttributes(serviceNumber, &info.windowAttributes);
+    r = SendPenState(w, false);
+  }
+  return r;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::DoResumeTextDisplay() {
+  int r = Base::DoResumeTextDisplay();
+  int w = -1;
+  if (IsTextChannel() && GetCurrentEditWindow(&w, 0, nullptr) && IsWindowDefined(w)) {
+    CaptionWindowInfo& info = windows[w];
+    const uint8_t bit = static_cast<uint8_t>(1u << w);
+    Send708DeleteWindows(serviceNumber, static_cast<uint8_t>(0xFF & ~bit));
+    ComputePenAttributes(&info.penAttributes);
+    ComputePenColor(&info.penColor);
+    Send708DefineWindow(serviceNumber, w, &info.windowParameters);
+    Send708SetWindowAttributes(serviceNumber, &info.windowAttributes);
+    r = SendPenState(w, false);
+  }
+  return r;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::DoEraseDisplayedMemory() {
+  int r = Base::DoEraseDisplayedMemory();
+  if (IsTextChannel()) return r;
+  uint8_t mask = 0;
+  int* ids[3] = {&displayedPopOnWindow, &rollUpWindow, &paintOnWindow};
+  for (int* id : ids) {
+    if (!IsWindowDefined(*id)) continue;
+    mask = static_cast<uint8_t>(mask | (1u << *id));
+    DeleteWindowRecord(*id);
+    *id = -1;
+  }
+  if (mask != 0) r = Send708DeleteWindows(serviceNumber, mask);
+  if (captionMode == 1) lastPopOnWindow = 1;
+  return r;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::DoCarriageReturn() {
+  int r = Base::DoCarriageReturn();
+  if (!IsTextChannel()) {
+    if (captionMode >= 2 && captionMode <= 4 && IsWindowDefined(rollUpWindow)) {
+      CaptionWindowInfo& info = windows[rollUpWindow];
+      ComputePenColor(&info.penColor);
+      ComputePenAttributes(&info.penAttributes);
+      Send708Char(serviceNumber, 0x0D);
+      r = SendPenState(rollUpWindow, false);
+    }
+  } else if (IsWindowDefined(textWindow)) {
+    CaptionWindowInfo& info = windows[textWindow];
+    ComputePenColor(&info.penColor);
+    ComputePenAttributes(&info.penAttributes);
+    ComputePenLocation(&info.penLocation, textWindow);
+    Send708Char(serviceNumber, 0x0D);
+    r = SendPenState(textWindow, true);
+  }
+  return r;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::DoEraseNonDisplayedMemory() {
+  int r = Base::DoEraseNonDisplayedMemory();
+  if (IsTextChannel()) return r;
+  uint8_t mask = 0;
+  for (int w = 0; w < 8; ++w) {
+    if (windows[w].windowParameters.visible) continue;
+    mask = static_cast<uint8_t>(mask | (1u << w));
+    if (!IsWindowDefined(w)) continue;
+    DeleteWindowRecord(w);
+    int* ids[4] = {&displayedPopOnWindow, &popOnEditWindow, &rollUpWindow, &paintOnWindow};
+    for (int* id : ids)
+      if (*id == w) *id = -1;
+  }
+  return Send708DeleteWindows(serviceNumber, mask);
+}
+
+int CQRX8CaptionTranslatorChannel608to708::DoEndOfCaption() {
+  int r = Base::DoEndOfCaption();
+  if (IsTextChannel() || captionMode != 1) return r;
+  if (IsWindowDefined(displayedPopOnWindow)) {
+    r = Send708DeleteWindows(serviceNumber, static_cast<uint8_t>(1u << displayedPopOnWindow));
+    DeleteWindowRecord(displayedPopOnWindow);
+    displayedPopOnWindow = -1;
+  }
+  if (IsWindowDefined(popOnEditWindow)) {
+    r = Send708DisplayWindows(serviceNumber, static_cast<uint8_t>(1u << popOnEditWindow));
+    windows[popOnEditWindow].windowParameters.visible = 1;
+    const int shown = popOnEditWindow;
+    popOnEditWindow = displayedPopOnWindow;
+    displayedPopOnWindow = shown;
+  }
+  return r;
+}
+
+// ---- 708 command senders: one command, one service block ----
+
+int CQRX8CaptionTranslatorChannel608to708::QueueBlock(int service, int headerLength, int position) {
+  if (!encoder.MakeServiceBlockHeader(0, service, position - headerLength, nullptr)) return 0;
+  encoder.SetPacketSize(position);
+  uint8_t* block = nullptr;
+  encoder.GetPacketBuffer(&block, nullptr);
+  if (outputEnable == 0) return 1;
+  return serviceBlockQueue.AddServiceBlockToQueue(block, position);
+}
+
+// The encoder's packet buffer is scratch space for one block: the command
+// goes behind room for its header (two bytes for services 7 to 63).
+int CQRX8CaptionTranslatorChannel608to708::BeginBlock(int service) {
+  encoder.ClearPacketBuffer();
+  return service > 6 ? 2 : 1;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Send708Char(int service, uint8_t code) {
+  const int hl = BeginBlock(service);
+  int pos = hl;
+  return encoder.MakeServiceBlockCharData(pos, code, &pos) ? QueueBlock(service, hl, pos) : 0;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Send708CharPair(int service, uint8_t first,
+                                                           uint8_t second) {
+  const int hl = BeginBlock(service);
+  int pos = hl;
+  return encoder.MakeServiceBlockCharData(pos, first, &pos) &&
+                 encoder.MakeServiceBlockCharData(pos, second, &pos)
+             ? QueueBlock(service, hl, pos)
+             : 0;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Send708SetCurrentWindow(int service, int window) {
+  const int hl = BeginBlock(service);
+  int pos = hl;
+  return encoder.MakeSetCurrentWindowCommand(pos, window, &pos) ? QueueBlock(service, hl, pos) : 0;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Send708DefineWindow(int service, int window,
+                                                               const WindowParameters* p) {
+  const int hl = BeginBlock(service);
+  int pos = hl;
+  return encoder.MakeDefineWindowCommand(pos, window, p, &pos) ? QueueBlock(service, hl, pos) : 0;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Send708ClearWindows(int service, uint8_t mask) {
+  const int hl = BeginBlock(service);
+  int pos = hl;
+  return encoder.MakeClearWindowsCommand(pos, mask, &pos) ? QueueBlock(service, hl, pos) : 0;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Send708DeleteWindows(int service, uint8_t mask) {
+  const int hl = BeginBlock(service);
+  int pos = hl;
+  return encoder.MakeDeleteWindowsCommand(pos, mask, &pos) ? QueueBlock(service, hl, pos) : 0;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Send708DisplayWindows(int service, uint8_t mask) {
+  const int hl = BeginBlock(service);
+  int pos = hl;
+  return encoder.MakeDisplayWindowsCommand(pos, mask, &pos) ? QueueBlock(service, hl, pos) : 0;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Send708HideWindows(int service, uint8_t mask) {
+  const int hl = BeginBlock(service);
+  int pos = hl;
+  return encoder.MakeHideWindowsCommand(pos, mask, &pos) ? QueueBlock(service, hl, pos) : 0;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Send708ToggleWindows(int service, uint8_t mask) {
+  const int hl = BeginBlock(service);
+  int pos = hl;
+  return encoder.MakeToggleWindowsCommand(pos, mask, &pos) ? QueueBlock(service, hl, pos) : 0;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Send708SetWindowAttributes(int service,
+                                                                      const WindowAttributes* a) {
+  const int hl = BeginBlock(service);
+  int pos = hl;
+  return encoder.MakeSetWindowAttributesCommand(pos, a, &pos) ? QueueBlock(service, hl, pos) : 0;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Send708SetPenAttributes(int service,
+                                                                   const PenAttributes* a) {
+  const int hl = BeginBlock(service);
+  int pos = hl;
+  return encoder.MakeSetPenAttributesCommand(pos, a, &pos) ? QueueBlock(service, hl, pos) : 0;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Send708SetPenColor(int service, const PenColor* c) {
+  const int hl = BeginBlock(service);
+  int pos = hl;
+  return encoder.MakeSetPenColorCommand(pos, c, &pos) ? QueueBlock(service, hl, pos) : 0;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Send708SetPenLocation(int service,
+                                                                 const PenLocation* l) {
+  const int hl = BeginBlock(service);
+  int pos = hl;
+  return encoder.MakeSetPenLocationCommand(pos, l, &pos) ? QueueBlock(service, hl, pos) : 0;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Send708Delay(int service, int tenths) {
+  const int hl = BeginBlock(service);
+  int pos = hl;
+  return encoder.MakeDelayCommand(pos, tenths, &pos) ? QueueBlock(service, hl, pos) : 0;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Send708DelayCancel(int service) {
+  const int hl = BeginBlock(service);
+  int pos = hl;
+  return encoder.MakeDelayCancelCommand(pos, &pos) ? QueueBlock(service, hl, pos) : 0;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::Send708Reset(int service) {
+  const int hl = BeginBlock(service);
+  int pos = hl;
+  return encoder.MakeResetCommand(pos, &pos) ? QueueBlock(service, hl, pos) : 0;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::PeekServiceBlock(int* totalSize, int* blockSize,
+                                                            int* service, int* extended) {
+  return serviceBlockQueue.PeekServiceBlock(totalSize, blockSize, service, extended);
+}
+
+int CQRX8CaptionTranslatorChannel608to708::GetServiceBlock(uint8_t* out) {
+  return serviceBlockQueue.GetServiceBlock(out);
+}
+
+int CQRX8CaptionTranslatorChannel608to708::GetServiceBlockData(uint8_t* out) {
+  return serviceBlockQueue.GetServiceBlockData(out);
+}
