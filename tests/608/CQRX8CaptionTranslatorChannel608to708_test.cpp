@@ -398,7 +398,7 @@ const char32_t kUnicode608Extended2[32] = {
 // (Latin-1), or behind EXT1 in G2. The em dash has no 708 place: the G2
 // horizontal line stands in for it.
 std::string Code708(char32_t u) {
-  char t[8];
+  char t[16];
   if (u == 0) return "10 20";  // transparent space
   if (u == U'\u266A') return "7F";
   if ((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF)) {
