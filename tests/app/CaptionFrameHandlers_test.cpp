@@ -126,6 +126,39 @@ class CardFrameHandlersTest : public testing::Test {
   CQRX8Card* card = nullptr;
 };
 
+TEST_F(CardFrameHandlersTest, UpConversionOutputBuffers) {
+  struct Row {
+    int rate;
+    int buffer;
+    std::vector<int> outBuffers;
+  } rows[] = {
+      {QRX8_FRAMERATE_5994, 1, {2, 3}},  // two CDPs a frame: 2b, then 2b + 1
+      {QRX8_FRAMERATE_5994, 0, {0, 1}},
+      {QRX8_FRAMERATE_6000, 3, {3}},     // 60 makes one CDP a frame
+      {QRX8_FRAMERATE_2997, 2, {2}},
+  };
+  sim.SetStandard(QRX8_STANDARD_1080p);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "rate " << row.rate << " buffer " << row.buffer);
+    sim.SetFrameRate(row.rate);
+    sim.ClearRecords();
+    kr9sim::Frame frame;
+    frame.f1 = 0x9420;  // RCL on CC1
+    frame.f2 = 0x8080;
+    frame.buffer = row.buffer;
+    sim.AddFrame(frame);
+    DoCaption608to708Frame();
+    std::vector<int> buffers;
+    for (const kr9sim::Packet& p : sim.Packets()) buffers.push_back(p.buffer);
+    EXPECT_EQ(row.outBuffers, buffers);
+    // At 59.94 the field-1 pair rides in the first CDP and field 2 in the second.
+    if (row.rate == QRX8_FRAMERATE_5994 && sim.Packets().size() == 2) {
+      EXPECT_EQ((std::vector<std::vector<int>>{{0xFC, 0x94, 0x20}}), Triples608(sim.Packets()[0].cdp, 1));
+      EXPECT_EQ((std::vector<std::vector<int>>{{0xFD, 0x80, 0x80}}), Triples608(sim.Packets()[1].cdp, 1));
+    }
+  }
+}
+
 TEST_F(CardFrameHandlersTest, CrossDownKeepsTheFieldRegister21Selects) {
   sim.SetFrameRate(QRX8_FRAMERATE_2997);
   sim.SetStandard(QRX8_STANDARD_1080p);
