@@ -45,6 +45,7 @@ MQClient::MQClient(int configMgrQ, int clientQ, int eventQ, sem_t* semaphore, in
       _ThreadStarted(0),
       _Thread(),
       _StopRequested(false),
+      _Alive(std::make_shared<std::atomic<bool>>(true)),
       _CreateThread(pthread_create),
       _KeepAlive(std::move(keepAlive)),
       _Factory(nullptr) {}
@@ -53,6 +54,7 @@ MQClient::~MQClient() {
   _StopRequested = true;
   if (_ThreadStarted) {
     if (pthread_equal(pthread_self(), _Thread)) {
+      *_Alive = false;
       pthread_detach(_Thread);
     } else {
       pthread_join(_Thread, nullptr);
@@ -461,6 +463,7 @@ int MQClient::RemoveConfigEventListener(ConfigEventListener* listener) {
 }
 
 void MQClient::EventLoop() {
+  const std::shared_ptr<std::atomic<bool>> alive = _Alive;
   while (!_StopRequested) {
     ConfigEvent event;
     if (!WaitForConfigEvent(&event, kEventLoopTimeoutMs, kEventLoopPollMs)) continue;
@@ -471,7 +474,7 @@ void MQClient::EventLoop() {
     const ConfigStamp stamp = event.GetStamp();
     SetStampValue(stamp);
 
-    std::lock_guard<std::mutex> delivering(_DeliveryMutex);
+    std::unique_lock<std::mutex> delivering(_DeliveryMutex);
     std::vector<ConfigEventListener*> listeners;
     {
       SemaphoreHelper guard(_Semaphore);
@@ -484,6 +487,10 @@ void MQClient::EventLoop() {
         listener->OnIntegerChange(paramID, value, &copy);
       } else {
         listener->OnStringChange(paramID, text, &copy);
+      }
+      if (!*alive) {
+        delivering.release();  // its mutex went with the client
+        return;
       }
     }
   }

@@ -107,6 +107,9 @@ class MQClient : public Config, public Runnable {
   std::mutex _EventMutex;     // one waiter at a time; the frame loop never blocks on it
   std::mutex _DeliveryMutex;  // held while listeners are called
   std::atomic<bool> _StopRequested;
+  // Cleared when a listener deletes the client from its own callback; the
+  // loop then returns without touching the deleted object.
+  std::shared_ptr<std::atomic<bool>> _Alive;
   ThreadCreator _CreateThread;
 
   std::shared_ptr<MQExchangeLock> _KeepAlive;

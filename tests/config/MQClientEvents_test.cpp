@@ -239,3 +239,35 @@ TEST_F(EventTest, TheListenerThreadCallsListenersUntilRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+class Releaser : public ConfigEventListener {
+ public:
+  void OnIntegerChange(int, int, const ConfigStamp*) override {
+    factory->Release(client);
+    done = true;
+  }
+  void OnStringChange(int, std::string, const ConfigStamp*) override {}
+  MQFactory* factory = nullptr;
+  MQClient* client = nullptr;
+  std::atomic<bool> done{false};
+};
+
+TEST_F(EventTest, AListenerMayDeleteItsClientFromTheCallback) {
+  Releaser r;
+  r.factory = factory.get();
+  r.client = client;
+  CaptureStderr();
+  ASSERT_EQ(1, client->AddConfigEventListener(&r));
+  client = nullptr;  // the listener owns its end now
+  manager->SetInt(kSwitch, 0);
+  for (int i = 0; i < 200 && !r.done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the thread has left the deleted client
+  GetCapturedStderr();
+  EXPECT_TRUE(r.done);
+  client = factory->Connect(kConverter);  // a fresh one for the fixture
+  EXPECT_NE(nullptr, client);
+}
+
+}  // namespace

@@ -38,7 +38,7 @@ class MQKeyDir {
   // Removes the temporary folders (and queues) of processes that are gone.
   static void CleanStale();
 
-  // The nine key files: the manager's and those of clients 1-6 and 8.
+  // The eight key files: the manager's and those of clients 1-6 and 8.
   static std::vector<std::string> KeyFileNames();
 
  private:
