@@ -85,11 +85,13 @@ TEST_F(MQClientTest, EveryRequestsWords) {
   EXPECT_EQ((Words{7, 0, 0x79060000, 0, 3, 4}), Typed(log[4]));
   EXPECT_EQ((Words{8, 5, 0, 0, 4, 4}), Typed(log[5]));
   EXPECT_EQ((Words{1, 0, 0x79060000, 0, 5, 4}), Typed(log[6]));
-  // Record words are reply words 1, 2, 4, 3, 5, 6, 7.
+  // Record words are reply words 1, 2, 4, 3, 5, 6, 7; the stand-in sends
+  // configID, paramID, value, display type, min, max, default.
   EXPECT_EQ(0, r.words[0]);
   EXPECT_EQ(0x79060000, r.words[1]);
-  EXPECT_EQ(0, r.words[2]);
-  EXPECT_EQ(3, r.words[3]);
+  EXPECT_EQ(3, r.words[2]);  // display type of an enumerated row
+  EXPECT_EQ(3, r.words[3]);  // value
+  EXPECT_EQ(0, r.words[6]);  // the table's default
   EXPECT_TRUE(HookTexts().empty());
 }
 

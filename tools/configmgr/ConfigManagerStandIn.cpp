@@ -12,6 +12,7 @@
 #include "classes/config/MQMessages.h"
 #include "classes/config/StringValue.h"
 #include "classes/config/params/ParamID.h"
+#include "tools/configmgr/ParamNames.h"
 #include "classes/config/serialization/IPCSerializer.h"
 #include "classes/config/serialization/MemoryDeSerializer.h"
 #include "classes/config/serialization/MemorySerializer.h"
@@ -68,6 +69,19 @@ void ConfigManagerStandIn::SeedInt(int paramID, int value, int configID) {
   v.number = value;
   seed_[configID][paramID] = v;
   store_[configID][paramID] = v;
+}
+
+void ConfigManagerStandIn::SeedTableDefaults() {
+  const ParamTableRow* rows = GetParamTable();
+  for (int i = 0; i < kParamCount; ++i) {
+    if (rows[i].valueType == kValueString && rows[i].stringInfo != nullptr) {
+      SeedString(rows[i].paramID, rows[i].stringInfo->defaultValue);
+    } else if (rows[i].integerInfo != nullptr) {
+      SeedInt(rows[i].paramID, rows[i].integerInfo->defaultValue);
+    }
+  }
+  SeedInt(eParamID_Virtual_UpDownCross, eUpDownCross_Upconverting);
+  SeedInt(eParamID_ClosedCaptionEnable, eCaptionTranslatorEnable_On);
 }
 
 void ConfigManagerStandIn::SeedString(int paramID, const std::string& text, int configID) {
@@ -346,6 +360,15 @@ void ConfigManagerStandIn::SendPopulate(int clientID, int configID, int paramID,
   reply.record[0] = configID;
   reply.record[1] = paramID;
   reply.record[2] = value;
+  // The rest of the record from the table: display type, limits, default.
+  if (const ParamTableRow* row = FindParamRow(paramID)) {
+    reply.record[3] = row->displayType;
+    if (row->integerInfo != nullptr) {
+      reply.record[4] = row->integerInfo->minValue;
+      reply.record[5] = row->integerInfo->maxValue;
+      reply.record[6] = row->integerInfo->defaultValue;
+    }
+  }
   reply.requestID = requestID;
   reply.stamp = stamp_;
   char line[128];

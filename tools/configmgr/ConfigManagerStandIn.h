@@ -54,6 +54,9 @@ class ConfigManagerStandIn {
 
   // Built-in seed: conversion state 3 (up-conversion), translator switch 1.
   void SeedInt(int paramID, int value, int configID = 0);
+  // Every row's default from the parameter table, then the built-in seed
+  // again, so a run starts up-converting with the translator on.
+  void SeedTableDefaults();
   void SeedString(int paramID, const std::string& text, int configID = 0);
 
   // Opens the manager's queue and starts answering. False (with a line on

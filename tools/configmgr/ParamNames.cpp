@@ -2,17 +2,26 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
-#include "classes/config/params/DescriptorRegistry.h"
+const ParamTableRow* FindParamRow(int paramID) {
+  const ParamTableRow* rows = GetParamTable();
+  for (int i = 0; i < kParamCount; ++i)
+    if (rows[i].paramID == paramID) return &rows[i];
+  return nullptr;
+}
 
 bool ParseParamName(const std::string& name, int* paramID) {
   if (name.empty()) return false;
   if (name.compare(0, 9, "eParamID_") == 0) {
-    InitDescriptors();  // the stand-in, unlike the converter, knows every parameter
-    const ParamDescriptor* d = GetDescriptorByName(name);
-    if (d == nullptr) return false;
-    *paramID = d->GetParamID();
-    return true;
+    const ParamTableRow* rows = GetParamTable();
+    for (int i = 0; i < kParamCount; ++i) {
+      if (rows[i].name != nullptr && name == rows[i].name) {
+        *paramID = rows[i].paramID;
+        return true;
+      }
+    }
+    return false;
   }
   char* end = nullptr;
   errno = 0;

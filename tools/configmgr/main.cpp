@@ -4,6 +4,8 @@
 //                     [--events-to ID[,ID...]] [--exit-on-eof] [--quiet]
 //   configmgr-standin --clean DIR
 //
+// Values: the parameter table's defaults, then conversion state 3 and the
+// translator switch on, then the --set values.
 // It fills DIR with the queue key files (the converter must be built with
 // the same folder as KR9_CONFIG_KEY_DIR), prints "configmgr-standin: ready"
 // once it answers, logs every message, and on SIGINT/SIGTERM (or "quit", or
@@ -204,6 +206,7 @@ int main(int argc, char** argv) {
     ConfigManagerStandIn mgr(dir.Keys());
     if (!quiet) mgr.SetLog([](const std::string& line) { printf("%s\n", line.c_str()); });
     for (int id : targets) mgr.AddEventTarget(id);
+    mgr.SeedTableDefaults();
     for (const Change& c : sets) {
       if (c.isString) {
         mgr.SeedString(c.paramID, c.text);
