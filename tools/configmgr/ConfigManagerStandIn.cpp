@@ -22,6 +22,7 @@
 namespace {
 
 constexpr size_t kMaxText = 8192;
+constexpr size_t kMaxPendingHeaders = 64;
 
 std::vector<int32_t> Words(const unsigned char* text, size_t size) {
   std::vector<int32_t> w(size / 4);
@@ -259,6 +260,12 @@ void ConfigManagerStandIn::Handle(long mtype, const unsigned char* text, size_t 
         NoteClient(w[1]);
         snprintf(line, sizeof line, "RXH 27 cid=%d req=%d len=%u", w[1], w[0], static_cast<unsigned>(w[2]));
         Log(line);
+        // A client whose body sends fail leaves headers behind: keep a few.
+        if (pendingHeaders_.size() >= kMaxPendingHeaders) {
+          snprintf(line, sizeof line, "ORPHAN 27 req=%d", pendingHeaders_.begin()->first);
+          Log(line);
+          pendingHeaders_.erase(pendingHeaders_.begin());
+        }
         pendingHeaders_[w[0]] = std::vector<unsigned char>(text, text + std::min<size_t>(size, 24));
         listed = false;  // listed once its body has come
         break;
