@@ -1,0 +1,506 @@
+#include "classes/config/MQClient.h"
+
+#include <sched.h>
+#include <sys/ipc.h>
+#include <sys/msg.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "classes/config/MQFactory.h"
+#include "classes/config/params/DescriptorRegistry.h"
+#include "classes/config/ReportError.h"
+#include "classes/config/SemaphoreHelper.h"
+#include "classes/config/StringValue.h"
+#include "classes/config/serialization/IPCDeSerializer.h"
+#include "classes/config/serialization/IPCSerializer.h"
+#include "platform/kr9/CTimeVal.h"
+
+namespace {
+
+void Sleep(const timespec& pause) {
+  timespec left = pause;
+  while (nanosleep(&left, &left) == -1 && errno == EINTR) {
+  }
+}
+
+int SendRequest(int queue, const ConfigRequest& request) {
+  return msgsnd(queue, &request, kConfigRequestText, IPC_NOWAIT);
+}
+
+}  // namespace
+
+MQClient::MQClient(int configMgrQ, int clientQ, int eventQ, sem_t* semaphore, int* requestCounter, int configID,
+                   int clientID, std::shared_ptr<MQExchangeLock> keepAlive)
+    : _ConfigMgrQ(configMgrQ),
+      _ClientQ(clientQ),
+      _EventQ(eventQ),
+      _Semaphore(semaphore),
+      _RequestCounter(requestCounter),
+      _ConfigID(configID),
+      _ClientID(clientID),
+      _EventPending(0),
+      _RepeatCount(0),
+      _ThreadStarted(0),
+      _Thread(),
+      _StopRequested(false),
+      _Alive(std::make_shared<std::atomic<bool>>(true)),
+      _CreateThread(pthread_create),
+      _KeepAlive(std::move(keepAlive)),
+      _Factory(nullptr) {}
+
+MQClient::~MQClient() {
+  _StopRequested = true;
+  if (_ThreadStarted) {
+    if (pthread_equal(pthread_self(), _Thread)) {
+      *_Alive = false;
+      pthread_detach(_Thread);
+    } else {
+      pthread_join(_Thread, nullptr);
+    }
+  }
+  if (_Factory != nullptr) _Factory->Forget(this);
+}
+
+ssize_t MQClient::ReceiveFixed(int queue, void* buffer, size_t text, long type, int flags) {
+  ssize_t got;
+  do {
+    memset(buffer, 0, sizeof(long) + text);
+    got = msgrcv(queue, buffer, text, type, flags | MSG_NOERROR);
+  } while (got == -1 && errno == EINTR);
+  return got;
+}
+
+void MQClient::SetStampValue(const ConfigStamp& stamp) {
+  std::lock_guard<std::mutex> lock(_StampMutex);
+  _Stamp = stamp;
+}
+
+bool MQClient::CheckReply(const ConfigRequest& request, const ConfigReply& reply) {
+  const bool sameRequest = reply.requestID == request.w4;
+  if (!sameRequest) ReportError("MQClient::CheckReply - requestID mismatch", 0, nullptr);
+  if (reply.paramID != request.w2) ReportError("MQClient::CheckReply - paramID mismatch", 0, nullptr);
+  return sameRequest;
+}
+
+bool MQClient::CheckPopulateReply(const ConfigRequest& request, const PopulateReply& reply) {
+  const bool sameRequest = reply.requestID == request.w4;
+  if (!sameRequest) ReportError("MQClient::CheckPopulateReply - requestID mismatch", 0, nullptr);
+  if (request.mtype == kMsgPopulateParam && reply.record[1] != request.w2)
+    ReportError("MQClient::CheckPopulateReply - paramID mismatch", 0, nullptr);
+  return sameRequest;
+}
+
+int MQClient::Set(int paramID, int value) {
+  SemaphoreHelper guard(_Semaphore);
+  ConfigRequest request;
+  request.mtype = kMsgSetInt;
+  request.w1 = _ConfigID;
+  request.w2 = paramID;
+  request.w3 = value;
+  request.w4 = (*_RequestCounter)++;
+  request.w5 = _ClientID;
+  if (SendRequest(_ConfigMgrQ, request) == -1) {
+    ReportError("MQClient::Set - msgsnd failed", 0, nullptr);
+    return 0;
+  }
+  return 1;
+}
+
+int MQClient::GetConfigParam(int paramID) {
+  SemaphoreHelper guard(_Semaphore);
+  ConfigRequest request;
+  request.mtype = kMsgGetConfigParam;
+  request.w1 = _ConfigID;
+  request.w2 = paramID;
+  request.w4 = (*_RequestCounter)++;
+  request.w5 = _ClientID;
+  if (SendRequest(_ConfigMgrQ, request) == -1) {
+    ReportError("MQClient::GetConfigParam - msgsnd failed", 0, nullptr);
+    return 0;
+  }
+  // A stale reply of an earlier exchange is dropped, not taken for ours.
+  ConfigReply reply;
+  do {
+    if (ReceiveFixed(_ClientQ, &reply, kConfigReplyText, kMsgGetReply, 0) == -1) {
+      ReportError("MQClient::GetConfigParam - msgrcv failed", 0, nullptr);
+      return 0;
+    }
+  } while (!CheckReply(request, reply));
+  SetStampValue(reply.stamp);
+  return reply.value;
+}
+
+int MQClient::GetConfigID() { return _ConfigID; }
+
+ConfigStamp MQClient::GetStamp() {
+  std::lock_guard<std::mutex> lock(_StampMutex);
+  return _Stamp;
+}
+
+ParamDescriptor* MQClient::GetDescriptor(eParamID paramID) { return ::GetDescriptor(paramID); }
+ParamDescriptor* MQClient::GetDescriptorByName(std::string name) { return ::GetDescriptorByName(std::move(name)); }
+std::vector<eParamID> MQClient::GetAllParamIDs() { return ::GetAllParamIDs(); }
+
+int MQClient::Get(int paramID, int& value) {
+  value = GetConfigParam(paramID);
+  return value;
+}
+
+int MQClient::Set(int paramID, std::string value) {
+  SemaphoreHelper guard(_Semaphore);
+  StringValue object(_ConfigID, paramID, ConfigValue::kStringParamType, std::move(value));
+  StreamHeader header;
+  header.messageType = kMsgSetString;
+  header.requestID = (*_RequestCounter)++;
+  header.clientID = _ClientID;
+  IPCSerializer writer(kStreamFormat, _ConfigMgrQ);
+  if (!writer.Write(header, &object)) {
+    ReportError("MQClient::Set - IPCSerializer::Write failed", 0, nullptr);
+    return 0;
+  }
+  return 1;
+}
+
+void MQClient::Get(int paramID, std::string& value) {
+  SemaphoreHelper guard(_Semaphore);
+  ConfigRequest request;
+  request.mtype = kMsgGetString;
+  request.w1 = (*_RequestCounter)++;
+  request.w2 = _ClientID;
+  request.w3 = _ConfigID;
+  request.w4 = paramID;
+  if (SendRequest(_ConfigMgrQ, request) == -1) {
+    ReportError("MQClient::Get - msgsnd failed", 0, nullptr);
+    return;
+  }
+  CTimeVal watch;
+  for (;;) {
+    const int64_t left = IPCDeSerializer::kReadLimitMs - watch.get_elapsed_ms();
+    if (left < 0) {
+      ReportError("MQClient::Get - no stream response", 7, nullptr);
+      return;
+    }
+    StreamHeader header;
+    header.messageType = kMsgStringReply;
+    IPCDeSerializer reader(kStreamFormat, _ClientQ);
+    Serializable* object = reader.Read(&header, 1, left);
+    if (object == nullptr) {
+      ReportError("MQClient::Get - IPCDeSerializer::Read returned no object", 7, nullptr);
+      return;
+    }
+    if (header.requestID != request.w1) {
+      // A stale answer: drop it and wait for ours within the same limit.
+      fprintf(stderr, "MQClient::Get - stream response requestID %d != request requestID %d\n", header.requestID,
+              request.w1);
+      continue;
+    }
+    const ConfigValue* configValue = dynamic_cast<const ConfigValue*>(object);
+    if (configValue == nullptr) {
+      fprintf(stderr,
+              "MQClient::Get - expected ConfigValue*, but dynamic_cast from Serializable* failed. classID = %d\n",
+              object->GetClassID());
+      return;
+    }
+    if (configValue->GetConfigID() != _ConfigID) {
+      fprintf(stderr, "MQClient::Get - Unexpected configID %d, needed %d\n", configValue->GetConfigID(), _ConfigID);
+      return;
+    }
+    if (configValue->GetClassID() != StringValue::kClassID) {
+      fprintf(stderr, "MQClient::Get - Unexpected classID %d, needed %d\n", configValue->GetClassID(),
+              StringValue::kClassID);
+      return;
+    }
+    const StringValue* stringValue = dynamic_cast<const StringValue*>(configValue);
+    if (stringValue == nullptr) {
+      fprintf(stderr,
+              "MQClient::Get - expected StringValue*, but dynamic_cast from ConfigValue* failed. classID = %d\n",
+              configValue->GetClassID());
+      return;
+    }
+    stringValue->GetValue(&value);
+    SetStampValue(header.stamp);
+    return;
+  }
+}
+
+int MQClient::ResetToFactory() {
+  fprintf(stderr, "Bogus call to MQClient::ResetToFactory()\n");
+  return 0;
+}
+
+int MQClient::InitToFactory(int argument) {
+  SemaphoreHelper guard(_Semaphore);
+  ConfigRequest request;
+  request.mtype = kMsgInitToFactory;
+  request.w1 = _ConfigID;
+  request.w2 = argument;
+  request.w5 = _ClientID;
+  if (SendRequest(_ConfigMgrQ, request) == -1) {
+    ReportError("MQClient::InitToFactory - msgsnd failed", 0, nullptr);
+    return 0;
+  }
+  return 1;
+}
+
+int MQClient::Reserved26(uint32_t, uint32_t) { return 0; }
+
+ConfigParamRecord MQClient::PopulateConfigParam(int paramID, int configID) {
+  SemaphoreHelper guard(_Semaphore);
+  ConfigParamRecord record;
+  ConfigRequest request;
+  request.mtype = kMsgPopulateParam;
+  request.w1 = configID;
+  request.w2 = paramID;
+  request.w4 = (*_RequestCounter)++;
+  request.w5 = _ClientID;
+  if (SendRequest(_ConfigMgrQ, request) == -1) {
+    ReportError("MQClient::PopulateConfigParam - msgsnd failed", 0, nullptr);
+    return record;
+  }
+  PopulateReply reply;
+  do {
+    if (ReceiveFixed(_ClientQ, &reply, kPopulateReplyText, kMsgPopulateReply, 0) == -1) {
+      ReportError("MQClient::PopulateConfigParam - msgrcv failed", 0, nullptr);
+      return record;
+    }
+  } while (!CheckPopulateReply(request, reply));
+  const int order[7] = {0, 1, 3, 2, 4, 5, 6};
+  for (int i = 0; i < 7; ++i) record.words[i] = reply.record[order[i]];
+  SetStampValue(reply.stamp);
+  return record;
+}
+
+void MQClient::PopulateAllParams(ConfigParamRecord* records, int count, int configID) {
+  SemaphoreHelper guard(_Semaphore);
+  ConfigRequest request;
+  request.mtype = kMsgPopulateAll;
+  request.w1 = configID;
+  request.w4 = (*_RequestCounter)++;
+  request.w5 = _ClientID;
+  if (SendRequest(_ConfigMgrQ, request) == -1) {
+    ReportError("MQClient::PopulateAllParams - msgsnd failed", 0, nullptr);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    PopulateReply reply;
+    bool got = false;
+    for (;;) {
+      if (ReceiveFixed(_ClientQ, &reply, kPopulateReplyText, kMsgPopulateReply, 0) == -1) {
+        ReportError("MQClient::PopulateAllParams - msgrcv failed", 0, nullptr);
+        break;
+      }
+      if (CheckPopulateReply(request, reply)) {
+        got = true;
+        break;
+      }
+    }
+    if (!got) continue;
+    // Without records the replies are still taken, so the queue stays clean.
+    if (records != nullptr) {
+      records[i].words[0] = reply.record[0];
+      records[i].words[1] = reply.record[1];
+      records[i].words[2] = reply.record[3];
+      records[i].words[3] = reply.record[2];
+    }
+    SetStampValue(reply.stamp);
+  }
+}
+
+int MQClient::PollMessage(long type, int* value) {
+  ConfigReply reply;
+  if (ReceiveFixed(_ClientQ, &reply, kConfigReplyText, type, IPC_NOWAIT) == -1) return 0;
+  if (value != nullptr) *value = reply.value;
+  SetStampValue(reply.stamp);
+  return 1;
+}
+
+int MQClient::PollMessage15(int* value) { return PollMessage(kMsgPoll15, value); }
+int MQClient::PollMessage16(int* value) { return PollMessage(kMsgPoll16, value); }
+
+timespec MQClient::MakePause(int pollMs) {
+  timespec ts{0, 0};
+  if (pollMs <= 0) return ts;
+  ts.tv_sec = pollMs / 1000;
+  ts.tv_nsec = static_cast<long>(pollMs % 1000) * 1000000L;
+  return ts;
+}
+
+void MQClient::DeliverInteger(ConfigEvent* event, const ConfigReply& reply) {
+  const ParamDescriptor* d = GetDescriptor(static_cast<eParamID>(reply.paramID));
+  if (d != nullptr) event->SetParamType(d->GetDisplayType());
+  event->SetParamID(reply.paramID);
+  event->SetIntValue(reply.value);
+  event->SetStamp(&reply.stamp);
+}
+
+int MQClient::WaitForConfigEvent(ConfigEvent* event, int timeoutMs, int pollMs) {
+  if (event == nullptr) return 0;
+  // Only one waiter per client: while the listener thread waits, a caller
+  // gets nothing at once instead of blocking its frame loop.
+  std::unique_lock<std::mutex> lock(_EventMutex, std::try_to_lock);
+  if (!lock.owns_lock()) return 0;
+  return WaitLocked(event, timeoutMs, pollMs);
+}
+
+int MQClient::WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs) {
+  if (_EventPending) {
+    DeliverInteger(event, _HeldEvent);
+    _EventPending = 0;
+    return 1;
+  }
+  const timespec pause = MakePause(pollMs);
+  CTimeVal watch;
+  for (;;) {
+    ConfigReply change;
+    if (ReceiveFixed(_ClientQ, &change, kConfigReplyText, kMsgIntEvent, IPC_NOWAIT) != -1) {
+      for (int folded = 0;; ++folded) {
+        if (++_RepeatCount > kPauseAfterRepeats) {
+          if (pollMs > 0) Sleep(pause);
+          _RepeatCount = 0;
+        }
+        if (folded >= kMaxFoldedEvents) break;
+        if (ReceiveFixed(_ClientQ, &_HeldEvent, kConfigReplyText, kMsgIntEvent, IPC_NOWAIT) == -1) {
+          // The change already taken is delivered whatever the failure.
+          if (errno != ENOMSG) perror("MQClient::WaitForConfigEvent, msgrcv");
+          break;
+        }
+        if (_HeldEvent.paramID != change.paramID) {
+          _EventPending = 1;
+          break;
+        }
+        change = _HeldEvent;  // the newest value of one parameter wins
+      }
+      DeliverInteger(event, change);
+      return 1;
+    }
+    if (errno != ENOMSG) {
+      fprintf(stderr, "MQClient::WaitForConfigEvent - msgrcv errno %d\n", errno);
+      return 0;
+    }
+
+    StreamHeader header;
+    header.messageType = kMsgStringEvent;
+    IPCDeSerializer reader(kStreamFormat, _ClientQ);
+    Serializable* object = reader.Read(&header, 0);
+    if (object != nullptr) {
+      const ConfigValue* configValue = dynamic_cast<const ConfigValue*>(object);
+      const StringValue* stringValue = dynamic_cast<const StringValue*>(object);
+      if (configValue == nullptr) {
+        fprintf(stderr,
+                "MQClient::WaitForConfigEvent - expected ConfigValue*, but dynamic_cast from Serializable* failed. "
+                "classID = %d\n",
+                object->GetClassID());
+      } else if (configValue->GetConfigID() != _ConfigID) {
+        fprintf(stderr, "MQClient::WaitForConfigEvent - Unexpected configID %d, needed %d\n",
+                configValue->GetConfigID(), _ConfigID);
+      } else if (configValue->GetClassID() != StringValue::kClassID) {
+        fprintf(stderr, "MQClient::WaitForConfigEvent - Unexpected classID %d, needed %d\n",
+                configValue->GetClassID(), StringValue::kClassID);
+      } else if (stringValue == nullptr) {
+        fprintf(stderr,
+                "MQClient::WaitForConfigEvent - expected StringValue*, but dynamic_cast from ConfigValue* failed. "
+                "classID = %d\n",
+                configValue->GetClassID());
+      } else {
+        std::string text;
+        stringValue->GetValue(&text);
+        SetStampValue(header.stamp);
+        const ParamDescriptor* d = GetDescriptor(static_cast<eParamID>(stringValue->GetParamID()));
+        if (d != nullptr) event->SetParamType(d->GetDisplayType());
+        event->SetParamID(stringValue->GetParamID());
+        event->SetStrValue(std::move(text));
+        event->SetStamp(&header.stamp);
+        return 1;
+      }
+    }
+
+    _RepeatCount = 0;
+    if (timeoutMs == 0 || _StopRequested) return 0;
+    if (timeoutMs != -1 && watch.get_elapsed_ms() > timeoutMs) return 0;
+    if (pollMs > 0) {
+      Sleep(pause);
+    } else {
+      sched_yield();
+    }
+  }
+}
+
+int MQClient::AddConfigEventListener(ConfigEventListener* listener) {
+  SemaphoreHelper guard(_Semaphore);
+  _Listeners.push_back(listener);
+  if (!_ThreadStarted) {
+    const int rc = _CreateThread(&_Thread, nullptr, ThreadEntry, this);
+    if (rc != 0) {
+      errno = rc;
+      perror("MQClient::AddConfigEventListener - Unable to create callback thread\n");
+      return 0;
+    }
+    _ThreadStarted = 1;
+  }
+  return 1;
+}
+
+int MQClient::RemoveConfigEventListener(ConfigEventListener* listener) {
+  bool removed = false;
+  {
+    SemaphoreHelper guard(_Semaphore);
+    for (auto it = _Listeners.begin(); it != _Listeners.end(); ++it) {
+      if (*it == listener) {
+        _Listeners.erase(it);
+        removed = true;
+        break;
+      }
+    }
+  }
+  // A removed listener is never called once this returns: wait for a
+  // delivery in progress, unless it is the one calling us.
+  if (removed && !(_ThreadStarted && pthread_equal(pthread_self(), _Thread))) {
+    std::lock_guard<std::mutex> wait(_DeliveryMutex);
+  }
+  return removed ? 1 : 0;
+}
+
+void MQClient::EventLoop() {
+  const std::shared_ptr<std::atomic<bool>> alive = _Alive;
+  while (!_StopRequested) {
+    ConfigEvent event;
+    if (!WaitForConfigEvent(&event, kEventLoopTimeoutMs, kEventLoopPollMs)) continue;
+    const int paramID = event.GetParamID();
+    const int value = event.GetIntValue();
+    std::string text;
+    event.GetStrValue(text);
+    const ConfigStamp stamp = event.GetStamp();
+    SetStampValue(stamp);
+
+    std::unique_lock<std::mutex> delivering(_DeliveryMutex);
+    std::vector<ConfigEventListener*> listeners;
+    {
+      SemaphoreHelper guard(_Semaphore);
+      listeners = _Listeners;
+    }
+    for (ConfigEventListener* listener : listeners) {
+      if (_StopRequested) break;
+      ConfigStamp copy = stamp;
+      if (event.GetParamType() != ConfigValue::kStringParamType) {
+        listener->OnIntegerChange(paramID, value, &copy);
+      } else {
+        listener->OnStringChange(paramID, text, &copy);
+      }
+      if (!*alive) {
+        delivering.release();  // its mutex went with the client
+        return;
+      }
+    }
+  }
+}
+
+void MQClient::Run() { EventLoop(); }
+
+void* MQClient::ThreadEntry(void* client) {
+  if (client == nullptr) return nullptr;
+  Runnable* runnable = static_cast<MQClient*>(client);
+  runnable->Run();
+  return nullptr;
+}

@@ -1,0 +1,117 @@
+// The configuration interface over System V message queues: fixed-size
+// requests to the manager's queue, replies and change events on the client's
+// own queue, string values as serialized objects in stream messages.
+#pragma once
+
+#include <pthread.h>
+#include <semaphore.h>
+#include <time.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "classes/config/Config.h"
+#include "classes/config/MQMessages.h"
+#include "classes/config/Runnable.h"
+
+class MQFactory;
+struct MQExchangeLock;
+
+class MQClient : public Config, public Runnable {
+ public:
+  // keepAlive holds the block that semaphore and requestCounter point into.
+  MQClient(int configMgrQ, int clientQ, int eventQ, sem_t* semaphore, int* requestCounter, int configID,
+           int clientID, std::shared_ptr<MQExchangeLock> keepAlive = nullptr);
+  ~MQClient() override;
+
+  MQClient(const MQClient&) = delete;
+  MQClient& operator=(const MQClient&) = delete;
+
+  int Set(int paramID, int value) override;
+  int GetConfigParam(int paramID) override;
+  int GetConfigID() override;
+  ConfigStamp GetStamp() override;
+  ParamDescriptor* GetDescriptor(eParamID paramID) override;
+  ParamDescriptor* GetDescriptorByName(std::string name) override;
+  std::vector<eParamID> GetAllParamIDs() override;
+  int Get(int paramID, int& value) override;
+  int Set(int paramID, std::string value) override;
+  void Get(int paramID, std::string& value) override;
+  int AddConfigEventListener(ConfigEventListener* listener) override;
+  int RemoveConfigEventListener(ConfigEventListener* listener) override;
+  int WaitForConfigEvent(ConfigEvent* event, int timeoutMs, int pollMs) override;
+  virtual int ResetToFactory();
+  virtual int InitToFactory(int argument);
+  virtual int Reserved26(uint32_t, uint32_t);
+  // The listener thread's loop; returns once the client is being deleted.
+  virtual void EventLoop();
+
+  void Run() override;
+
+  ConfigParamRecord PopulateConfigParam(int paramID, int configID);
+  void PopulateAllParams(ConfigParamRecord* records, int count, int configID);
+  int PollMessage15(int* value);
+  int PollMessage16(int* value);
+  // Both tell the hook of a mismatch; true when the request IDs agree.
+  bool CheckReply(const ConfigRequest& request, const ConfigReply& reply);
+  bool CheckPopulateReply(const ConfigRequest& request, const PopulateReply& reply);
+
+  static void* ThreadEntry(void* client);
+  // Pause between passes: ms / 1000 seconds and the rest in nanoseconds.
+  static timespec MakePause(int pollMs);
+
+  int GetClientID() const { return _ClientID; }
+
+  // Tests make thread creation fail through this.
+  using ThreadCreator = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+  void SetThreadCreatorForTesting(ThreadCreator creator) { _CreateThread = creator; }
+
+  // Bound on the further type-33 receives of one call, so a flooding sender
+  // cannot hold the frame loop.
+  static constexpr int kMaxFoldedEvents = 1024;
+  static constexpr int kPauseAfterRepeats = 50;
+  static constexpr int kEventLoopTimeoutMs = 5000;
+  static constexpr int kEventLoopPollMs = 10;
+
+ private:
+  friend class MQFactory;
+
+  // msgrcv with MSG_NOERROR into a zeroed buffer, retried when interrupted.
+  static ssize_t ReceiveFixed(int queue, void* buffer, size_t text, long type, int flags);
+  int PollMessage(long type, int* value);
+  void SetStampValue(const ConfigStamp& stamp);
+  void DeliverInteger(ConfigEvent* event, const ConfigReply& reply);
+  int WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs);
+  bool StopRequestedHere() const;
+
+  int _ConfigMgrQ;
+  int _ClientQ;
+  int _EventQ;
+  sem_t* _Semaphore;
+  int* _RequestCounter;
+  int _ConfigID;
+  int _ClientID;
+  ConfigStamp _Stamp;
+  std::mutex _StampMutex;  // the listener thread writes it too
+
+  int _EventPending;
+  ConfigReply _HeldEvent;
+  int _RepeatCount;
+  int _ThreadStarted;
+  pthread_t _Thread;
+  std::vector<ConfigEventListener*> _Listeners;
+
+  std::mutex _EventMutex;     // one waiter at a time; the frame loop never blocks on it
+  std::mutex _DeliveryMutex;  // held while listeners are called
+  std::atomic<bool> _StopRequested;
+  // Cleared when a listener deletes the client from its own callback; the
+  // loop then returns without touching the deleted object.
+  std::shared_ptr<std::atomic<bool>> _Alive;
+  ThreadCreator _CreateThread;
+
+  std::shared_ptr<MQExchangeLock> _KeepAlive;
+  MQFactory* _Factory;  // the maker's table lists this client until it goes
+};

@@ -1,0 +1,4 @@
+#include "classes/config/serialization/DeSerializer.h"
+
+DeSerializer::DeSerializer(int f) : format(f) {}
+DeSerializer::~DeSerializer() {}

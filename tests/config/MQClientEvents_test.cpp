@@ -1,0 +1,273 @@
+// Change events: the per-frame poll with its folding of repeated integer
+// changes, string events, and the listener thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "QueueFixture.h"
+#include "classes/config/MQClient.h"
+#include "classes/config/MQFactory.h"
+#include "classes/config/StringValue.h"
+
+namespace {
+
+using cfgtest::QueueTest;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+using Clock = std::chrono::steady_clock;
+
+const char kConverter[] = "sysvmq://current_config?clientID=4";
+const int kMode = 0x79060000;
+const int kSwitch = 0x79090000;
+const std::string kModeLine = "::GetDescriptor - invalid paramID 2030436352\n";
+const std::string kSwitchLine = "::GetDescriptor - invalid paramID 2030632960\n";
+
+long MsSince(Clock::time_point t0) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+}
+
+class EventTest : public QueueTest {
+ protected:
+  void SetUp() override {
+    QueueTest::SetUp();
+    factory = std::make_unique<MQFactory>(keys);
+    client = factory->Connect(kConverter);
+    ASSERT_NE(nullptr, client);
+    StartManager();
+  }
+  void TearDown() override {
+    factory->Release(client);
+    factory.reset();
+    QueueTest::TearDown();
+  }
+  std::unique_ptr<MQFactory> factory;
+  MQClient* client = nullptr;
+};
+
+TEST_F(EventTest, RepeatedChangesOfOneParameterFoldIntoTheLast) {
+  manager->SetInt(kMode, 4);
+  manager->SetInt(kMode, 5);
+  manager->SetInt(kMode, 2);
+  ConfigEvent e;
+  CaptureStderr();
+  EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
+  EXPECT_EQ(kModeLine, GetCapturedStderr());
+  EXPECT_EQ(kMode, e.GetParamID());
+  EXPECT_EQ(2, e.GetIntValue());
+  EXPECT_EQ(0, e.GetParamType());  // no descriptor
+  EXPECT_EQ((ConfigStamp{1, 3}), e.GetStamp());
+  EXPECT_EQ((ConfigStamp{0, 0}), client->GetStamp());  // integer events leave the client's stamp
+  EXPECT_EQ(0u, Waiting(ClientQueue(4)));
+}
+
+TEST_F(EventTest, AChangeOfAnotherParameterIsHeldForTheNextCall) {
+  manager->SetInt(kMode, 4);
+  manager->SetInt(kMode, 5);
+  manager->SetInt(kSwitch, 0);
+  ConfigEvent a, b, c;
+  CaptureStderr();
+  EXPECT_EQ(1, client->WaitForConfigEvent(&a, 0, 0));
+  EXPECT_EQ(0u, Waiting(ClientQueue(4)));  // B was read into the held event
+  EXPECT_EQ(1, client->WaitForConfigEvent(&b, 0, 0));
+  EXPECT_EQ(0, client->WaitForConfigEvent(&c, 0, 0));
+  EXPECT_EQ(kModeLine + kSwitchLine, GetCapturedStderr());
+  EXPECT_EQ(5, a.GetIntValue());
+  EXPECT_EQ(kSwitch, b.GetParamID());
+  EXPECT_EQ(0, b.GetIntValue());
+  EXPECT_EQ(0, c.GetParamID());
+}
+
+TEST_F(EventTest, NothingWaitingReturnsAtOnceAndMinusOneWaits) {
+  ConfigEvent e;
+  const auto t0 = Clock::now();
+  EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  EXPECT_LT(MsSince(t0), 5);
+  const auto t1 = Clock::now();
+  EXPECT_EQ(0, client->WaitForConfigEvent(&e, 60, 5));
+  EXPECT_GE(MsSince(t1), 60);
+  std::thread later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    manager->SetInt(kSwitch, 0);
+  });
+  CaptureStderr();
+  const auto t2 = Clock::now();
+  EXPECT_EQ(1, client->WaitForConfigEvent(&e, -1, 2));
+  GetCapturedStderr();
+  later.join();
+  EXPECT_GE(MsSince(t2), 45);
+  EXPECT_EQ(0, e.GetIntValue());
+}
+
+TEST_F(EventTest, StringEventsSetOnlyTheirFields) {
+  ConfigEvent e;
+  e.SetIntValue(77);
+  manager->SetString(0x32050000, "Rack 3");
+  CaptureStderr();
+  EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
+  EXPECT_EQ("::GetDescriptor - invalid paramID 839188480\n", GetCapturedStderr());
+  std::string text;
+  e.GetStrValue(text);
+  EXPECT_EQ("Rack 3", text);
+  EXPECT_EQ(0x32050000, e.GetParamID());
+  EXPECT_EQ(77, e.GetIntValue());
+  EXPECT_EQ((ConfigStamp{1, 1}), e.GetStamp());
+  EXPECT_EQ((ConfigStamp{1, 1}), client->GetStamp());  // string events bring the stamp
+
+  manager->SetInt(kSwitch, 0);
+  CaptureStderr();
+  EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
+  GetCapturedStderr();
+  e.GetStrValue(text);
+  EXPECT_EQ("Rack 3", text);
+  EXPECT_EQ(0, e.GetIntValue());
+}
+
+TEST_F(EventTest, ABadStringEventIsDroppedWithOneLine) {
+  StringValue other(3, 0x32050000, 12, "x");
+  ASSERT_TRUE(manager->InjectStream(4, 34, 1, other));
+  ConfigEvent e;
+  CaptureStderr();
+  EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  EXPECT_EQ("MQClient::WaitForConfigEvent - Unexpected configID 3, needed 0\n", GetCapturedStderr());
+  EXPECT_EQ(0u, Waiting(ClientQueue(4)));
+}
+
+TEST_F(EventTest, AHeaderWithoutBodyDoesNotStallTheFrameLoop) {
+  ConfigManagerStandIn::Faults f;
+  f.headerOnly = true;
+  manager->SetFaults(f);
+  manager->SetString(0x32050000, "lost");
+  ConfigEvent e;
+  const auto t0 = Clock::now();
+  EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  EXPECT_LT(MsSince(t0), 10);
+  EXPECT_EQ(0u, Waiting(ClientQueue(4)));
+}
+
+TEST_F(EventTest, AnOversizedEventIsCutNotBlockingEveryLaterOne) {
+  const int q = ClientQueue(4);
+  ASSERT_TRUE(Send(q, 33, {0, kMode, 4, 0, 1, 5, 9, 9, 9, 9}));
+  ConfigEvent e;
+  CaptureStderr();
+  EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
+  EXPECT_EQ(4, e.GetIntValue());
+  manager->SetInt(kSwitch, 0);
+  EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
+  EXPECT_EQ(kSwitch, e.GetParamID());
+  GetCapturedStderr();
+}
+
+TEST(MakePauseTest, MillisecondsSplitIntoSecondsAndNanoseconds) {
+  const timespec a = MQClient::MakePause(1500);
+  EXPECT_EQ(1, a.tv_sec);
+  EXPECT_EQ(500000000L, a.tv_nsec);
+  const timespec b = MQClient::MakePause(-20);
+  EXPECT_EQ(0, b.tv_sec);
+  EXPECT_EQ(0L, b.tv_nsec);
+}
+
+class Recorder : public ConfigEventListener {
+ public:
+  void OnIntegerChange(int paramID, int value, const ConfigStamp* stamp) override {
+    std::lock_guard<std::mutex> lock(m);
+    ints.push_back({paramID, value});
+    last = *stamp;
+  }
+  void OnStringChange(int paramID, std::string value, const ConfigStamp*) override {
+    std::lock_guard<std::mutex> lock(m);
+    strings.push_back({paramID, value});
+  }
+  size_t Count() {
+    std::lock_guard<std::mutex> lock(m);
+    return ints.size() + strings.size();
+  }
+  bool WaitFor(size_t n) {
+    for (int i = 0; i < 200 && Count() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return Count() >= n;
+  }
+  std::mutex m;
+  std::vector<std::pair<int, int>> ints;
+  std::vector<std::pair<int, std::string>> strings;
+  ConfigStamp last;
+};
+
+int FailCreate(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) { return EAGAIN; }
+
+TEST_F(EventTest, TheListenerThreadCallsListenersUntilRemoved) {
+  Recorder r;
+  CaptureStderr();
+  client->SetThreadCreatorForTesting(FailCreate);
+  EXPECT_EQ(0, client->AddConfigEventListener(&r));
+  EXPECT_EQ("MQClient::AddConfigEventListener - Unable to create callback thread\n: Resource temporarily unavailable\n",
+            GetCapturedStderr());
+  client->SetThreadCreatorForTesting(pthread_create);
+  EXPECT_EQ(1, client->RemoveConfigEventListener(&r));  // it stayed registered
+  EXPECT_EQ(0, client->RemoveConfigEventListener(&r));
+  CaptureStderr();
+  ASSERT_EQ(1, client->AddConfigEventListener(&r));
+
+  manager->SetInt(kSwitch, 0);
+  manager->SetString(0x32050000, "Rack 3");
+  ASSERT_TRUE(r.WaitFor(2));
+  {
+    std::lock_guard<std::mutex> lock(r.m);
+    // Without descriptors no change is known as a string one: both come as
+    // integer changes.
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{kSwitch, 0}, {0x32050000, 0}}), r.ints);
+    EXPECT_TRUE(r.strings.empty());
+    EXPECT_EQ((ConfigStamp{1, 2}), r.last);
+  }
+  EXPECT_EQ((ConfigStamp{1, 2}), client->GetStamp());  // the loop keeps every delivered stamp
+  // While the thread waits, the application's own poll gets nothing.
+  ConfigEvent e;
+  manager->SetInt(kSwitch, 1);
+  ASSERT_TRUE(r.WaitFor(3));
+  EXPECT_EQ(1, client->RemoveConfigEventListener(&r));
+  manager->SetInt(kSwitch, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(3u, r.Count());  // never called once removed
+  GetCapturedStderr();
+  const auto t0 = Clock::now();
+  factory->Release(client);  // the thread ends with its client
+  client = nullptr;
+  EXPECT_LT(MsSince(t0), 500);
+  client = factory->Connect(kConverter);
+}
+
+}  // namespace
+
+namespace {
+
+class Releaser : public ConfigEventListener {
+ public:
+  void OnIntegerChange(int, int, const ConfigStamp*) override {
+    factory->Release(client);
+    done = true;
+  }
+  void OnStringChange(int, std::string, const ConfigStamp*) override {}
+  MQFactory* factory = nullptr;
+  MQClient* client = nullptr;
+  std::atomic<bool> done{false};
+};
+
+TEST_F(EventTest, AListenerMayDeleteItsClientFromTheCallback) {
+  Releaser r;
+  r.factory = factory.get();
+  r.client = client;
+  CaptureStderr();
+  ASSERT_EQ(1, client->AddConfigEventListener(&r));
+  client = nullptr;  // the listener owns its end now
+  manager->SetInt(kSwitch, 0);
+  for (int i = 0; i < 200 && !r.done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the thread has left the deleted client
+  GetCapturedStderr();
+  EXPECT_TRUE(r.done);
+  client = factory->Connect(kConverter);  // a fresh one for the fixture
+  EXPECT_NE(nullptr, client);
+}
+
+}  // namespace
