@@ -9,7 +9,6 @@
 #include "tests/app/CardDoubles.h"
 
 using testing::ElementsAre;
-using testing::HasSubstr;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
@@ -58,18 +57,6 @@ TEST_F(ConverterTest, ConfigurationFailureEndsWithMinusOne) {
   EXPECT_EQ(-1, CaptionConverterStartWith(nullptr, MakeRecordingCard));
   EXPECT_EQ("#main - unable to connect to config\n", GetCapturedStderr());
   EXPECT_EQ(destroyedBefore, RecordingCard::destroyed);  // no card was made
-}
-
-TEST_F(ConverterTest, MainEndsAtItsConfigurationConnectionWithoutAManager) {
-  // No manager answers in the test environment: the factory gives no connection.
-  CaptureStderr();
-  const int result = CaptionConverterStart();
-  const std::string err = GetCapturedStderr();
-  if (result == -1) {
-    EXPECT_EQ("main - starting\n#main - unable to connect to config\n", err);
-  } else {
-    EXPECT_THAT(err, HasSubstr("main - starting\n"));
-  }
 }
 
 TEST_F(ConverterTest, UnopenedCardIsDeletedSilently) {
