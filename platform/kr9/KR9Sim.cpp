@@ -9,6 +9,7 @@
 
 #include "platform/kr9/KR9SimScc.h"
 #include "platform/kr9/KR9SimScript.h"
+#include "platform/kr9/KR9SimTextFile.h"
 
 namespace kr9sim {
 
@@ -153,16 +154,8 @@ int64_t KR9Sim::CurrentFrame() const { return currentFrame_; }
 int64_t KR9Sim::VirtualTimeUs() const { return nowUs_; }
 
 bool KR9Sim::LoadScript(const std::string& path, std::string* error) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    if (error) *error = "cannot open script " + path + ": " + std::strerror(errno);
-    return false;
-  }
   std::string text;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  std::fclose(f);
+  if (!KR9SimTextFile::Read(path, "script ", &text, error)) return false;
   return ParseScript(text, DirectoryOf(path), error);
 }
 

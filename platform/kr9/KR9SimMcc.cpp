@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/kr9/KR9SimScc.h"
+#include "platform/kr9/KR9SimTextFile.h"
 
 namespace kr9sim {
 
@@ -67,16 +68,8 @@ bool KR9SimMcc::DecodePacket(const std::string& text, std::vector<uint8_t>* byte
 
 bool KR9SimMcc::Load(const std::string& path, int rate, std::vector<Step>* steps,
                      std::string* error) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    *error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
   std::string text;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  std::fclose(f);
+  if (!KR9SimTextFile::Read(path, "", &text, error)) return false;
   return Parse(text, rate, steps, error);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/kr9/KR9SimScc.h"
+#include "platform/kr9/KR9SimTextFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -63,16 +64,8 @@ int64_t KR9SimScc::TimecodeToFrame(const std::string& tc, int rate) {
 
 bool KR9SimScc::Load(const std::string& path, int rate, std::vector<Step>* steps,
                      std::string* error) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    *error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
   std::string text;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  std::fclose(f);
+  if (!KR9SimTextFile::Read(path, "", &text, error)) return false;
   return Parse(text, rate, steps, error);
 }
 
