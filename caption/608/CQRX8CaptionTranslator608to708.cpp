@@ -279,24 +279,8 @@ int CQRX8CaptionTranslator608to708::UpdateServiceInfo() {
 }
 
 int CQRX8CaptionTranslator608to708::GetMax708BytesPerFrame(QRX8FrameRate rate) {
-  // Twice the DTVCC triples of the CDP at that rate.
-  switch (rate) {
-    case QRX8_FRAMERATE_6000:
-    case QRX8_FRAMERATE_5994:
-      return 18;
-    case QRX8_FRAMERATE_3000:
-    case QRX8_FRAMERATE_2997:
-      return 36;
-    case QRX8_FRAMERATE_2500:
-      return 48;
-    case QRX8_FRAMERATE_2400:
-    case QRX8_FRAMERATE_2398:
-      return 44;
-    case QRX8_FRAMERATE_5000:
-      return 24;
-    default:
-      return 0;
-  }
+  // The DTVCC room of the outgoing CDP.
+  return CQRX8CaptionEncoder708::GetDtvccBytesPerCdp(rate);
 }
 
 int CQRX8CaptionTranslator608to708::Translate708(QRX8FrameRate rate) {

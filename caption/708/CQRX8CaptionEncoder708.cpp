@@ -137,6 +137,12 @@ int CQRX8CaptionEncoder708::GetCDPFrameRateInfo(int frameRate, int* code, int* c
   return known;
 }
 
+int CQRX8CaptionEncoder708::GetDtvccBytesPerCdp(int frameRate) {
+  int ccCount = 0, triples608 = 0;
+  if (!GetCDPFrameRateInfo(frameRate, nullptr, &ccCount, &triples608)) return 0;
+  return 2 * (ccCount - triples608);
+}
+
 int CQRX8CaptionEncoder708::MakeCDPHeader(uint8_t* cdp, int index, int code, int ccCount,
                                           int* next) const {
   cdp[index + 0] = 0x96;  // cdp_identifier

@@ -140,6 +140,9 @@ class CQRX8CaptionEncoder708 {
   // cdp_frame_rate code, cc_count and 608 triples of a frame-rate index;
   // 0 (and all outputs 0) outside 1..8. Each output may be null.
   static int GetCDPFrameRateInfo(int frameRate, int* code, int* ccCount, int* triples608);
+  // DTVCC bytes one CDP carries at the rate: twice its DTVCC triples; 0 for
+  // a rate outside 1..8.
+  static int GetDtvccBytesPerCdp(int frameRate);
 
   CQRX8CaptionEncoder708(const CQRX8CaptionEncoder708&) = delete;
   CQRX8CaptionEncoder708& operator=(const CQRX8CaptionEncoder708&) = delete;

@@ -127,23 +127,8 @@ int CQRX8CaptionTranslator708to708::Translate708(int frameRate) {
 }
 
 int CQRX8CaptionTranslator708to708::GetMax708BytesPerFrame(int frameRate) {
-  switch (frameRate) {
-    case QRX8_FRAMERATE_6000:
-    case QRX8_FRAMERATE_5994:
-      return 18;
-    case QRX8_FRAMERATE_3000:
-    case QRX8_FRAMERATE_2997:
-      return 36;
-    case QRX8_FRAMERATE_2500:
-      return 48;
-    case QRX8_FRAMERATE_2400:
-    case QRX8_FRAMERATE_2398:
-      return 44;
-    case QRX8_FRAMERATE_5000:
-      return 24;
-    default:
-      return 0;
-  }
+  // The DTVCC room of the outgoing CDP.
+  return CQRX8CaptionEncoder708::GetDtvccBytesPerCdp(frameRate);
 }
 
 int CQRX8CaptionTranslator708to708::AddServiceBlock(int service, uint8_t* packet, int p,
