@@ -1,6 +1,7 @@
 // SMPTE 291 frame-buffer operations and the CEA-708 service-block ring on
 // arbitrary input. The first byte picks the operation; the rest describes a
-// small frame geometry, line samples, packed records or a queue script.
+// small frame geometry (or one of the card's), line samples, packed records
+// or a queue script.
 // Every buffer is heap-allocated at its exact size so a read or write past it
 // is caught.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -27,6 +28,7 @@ namespace {
   } while (0)
 
 const CQRX8SMPTEAncData kAnc;
+bool gCardFormats = false;
 
 // 32-bit words of a v210 line and bytes of an 8-bit line of that many pixels.
 int V210Words(int pixels) { return (2 * pixels + 2) / 3; }
@@ -116,7 +118,10 @@ void FuzzFindAnc(FuzzedDataProvider& in) {
   for (auto& w : s) {
     // Mostly the words that make a packet, so headers turn up often.
     const uint8_t k = in.ConsumeIntegral<uint8_t>();
-    w = k < 0x40 ? 0x000 : k < 0x80 ? 0x3FF : k < 0xF0 ? CQRX8SMPTEAncData::AddAncParity(k) : k << 8 | k;
+    w = k < 0x40   ? 0x000
+        : k < 0x80 ? 0x3FF
+        : k < 0xF0 ? CQRX8SMPTEAncData::AddAncParity(k)
+                   : static_cast<uint16_t>(k << 8 | k);
   }
   std::vector<uint16_t> packet(withPacket && maxWords > 0 ? maxWords : 0);
   const int step = mode == CQRX8SMPTEAncData::kAllSamples ? 1 : 2;
@@ -197,7 +202,8 @@ void FuzzFindAncInFrame(FuzzedDataProvider& in) {
     if (!found || !withLine || !withPosition) break;
     CHECK(n >= 1 && n <= maxWords);
     CHECK(line < g.format.firstActiveLine && line < g.format.numLines);
-    CHECK(packet[0] == 0x000 && packet[1] == 0x3FF && packet[2] == 0x3FF);
+    static const uint16_t kStart[3] = {0x000, 0x3FF, 0x3FF};
+    for (int k = 0; k < n && k < 3; ++k) CHECK(packet[k] == kStart[k]);
     position = static_cast<uint16_t>(position + 1);  // look on behind this one
   }
 }
@@ -266,18 +272,20 @@ void FuzzInsertExtract(FuzzedDataProvider& in) {
   const int inserted = kAnc.InsertAncIntoFrame(r, count, FrameData(frame), g, bf);
   CHECK(inserted == 0 || inserted == 1);
 
-  std::vector<uint8_t> out(static_cast<size_t>(room));
-  std::vector<uint8_t> before(out);
+  std::vector<uint8_t> out(static_cast<size_t>(room), 0xA5);
+  const std::vector<uint8_t> before(out);
   int written = already;
-  const int extracted = kAnc.ExtractAncFromFrame(FrameData(frame), out.empty() ? nullptr : out.data(),
-                                                 room, &written, g, bf);
+  const int extracted = kAnc.ExtractAncFromFrame(
+      FrameData(frame), out.empty() ? nullptr : out.data(), room, &written, g, bf);
   CHECK(written >= already && written <= room);
   if (bf > QRX8_FBF_8BIT_YCBCR || room == 0) {
     CHECK(extracted == 0 && written == already);
   } else {
     CHECK(extracted == (written != 0));
   }
-  CHECK(std::equal(before.begin(), before.begin() + already, out.begin()));  // nothing before the counter
+  // The records go behind what the counter says is there, and no further.
+  CHECK(std::equal(before.begin(), before.begin() + already, out.begin()));
+  CHECK(std::equal(before.begin() + written, before.end(), out.begin() + written));
   CheckRecords(out.data() + already, written - already, g);
 
   // A single record with a line, put into an empty frame, comes back as it
@@ -400,11 +408,68 @@ void FuzzServiceBlockQueue(FuzzedDataProvider& in) {
   CHECK(q.PeekServiceBlock(nullptr, nullptr, nullptr, nullptr) == 0);
 }
 
+// The card's own geometries, with a frame buffer that holds the blanking
+// lines only: none of these operations may touch the picture.
+void FuzzCardFormats(FuzzedDataProvider& in) {
+  const auto vf = static_cast<QRX8VideoFormat>(in.ConsumeIntegralInRange<int>(0, 17));
+  const QRX8FrameBufferFormat bf = TakeBufferFormat(in);
+  AncFrameGeometry g{};
+  const bool known = CQRX8SMPTEAncData::GetFrameGeometry(vf, bf, &g) == 1;
+  std::vector<uint8_t> frame(
+      known ? static_cast<size_t>(g.format.firstActiveLine) * g.format.linePitch * 4 : 64);
+  if (in.ConsumeBool()) {
+    const std::vector<uint8_t> fill =
+        in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 2048));
+    const size_t at = in.ConsumeIntegralInRange<size_t>(0, frame.size() - 1);
+    std::copy(fill.begin(), fill.begin() + std::min(fill.size(), frame.size() - at),
+              frame.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  {
+    const int smpteLine = in.ConsumeIntegralInRange<int>(0, 600);
+    const int startSample = in.ConsumeIntegralInRange<int>(0, 1);
+    std::vector<uint16_t> packet(in.ConsumeIntegralInRange<size_t>(1, 300));
+    for (auto& w : packet) w = in.ConsumeIntegral<uint16_t>();
+    const int wrote = kAnc.InsertAncAtSmpteLine(packet.data(), static_cast<int>(packet.size()),
+                                                smpteLine, startSample, frame.data(), vf, bf);
+    CHECK(known || wrote == 0);
+  }
+  const int room = in.ConsumeIntegralInRange<int>(1, 4096);
+  const std::vector<uint8_t> records = in.ConsumeRemainingBytes<uint8_t>();
+  const int inserted = kAnc.InsertAncIntoFrame(records.empty() ? nullptr : records.data(),
+                                               static_cast<int>(records.size()), frame.data(),
+                                               vf, bf);
+  CHECK(known || inserted == 0);
+
+  std::vector<uint16_t> packet(known ? 4 * static_cast<size_t>(g.format.numPixels) : 1);
+  uint16_t line = 0, position = 0;
+  for (int round = 0; round < 256; ++round) {
+    int n = 0, error = 0;
+    if (!kAnc.FindAncInFrame(0x2FF, 0x2FF, frame.data(), CQRX8SMPTEAncData::kLuma, vf, bf,
+                             packet.data(), &n, static_cast<int>(packet.size()), &error, 1, &line,
+                             &position)) {
+      break;
+    }
+    CHECK(known && line < g.format.firstActiveLine && n >= 7);
+    position = static_cast<uint16_t>(position + n);
+  }
+
+  std::vector<uint8_t> out(static_cast<size_t>(room));
+  int written = 0;
+  const int extracted = kAnc.ExtractAncFromFrame(frame.data(), out.data(), room, &written, vf, bf);
+  CHECK(extracted == (written != 0) && written <= room);
+  CHECK(known || written == 0);
+  CheckRecords(out.data(), written, g);
+}
+
 }  // namespace
 
 // The checks and the queue print their findings to standard output; keep
-// the fuzzer's own output readable unless asked for them.
+// the fuzzer's own output readable unless asked for them. The card's own
+// geometries cost a hundred times more per input than the small ones (whole
+// blanking areas of HD frames), so they run only when asked for, with a
+// first byte of 0xFF.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  gCardFormats = std::getenv("ANC_FUZZ_CARD_FORMATS") != nullptr;
   if (std::getenv("ANC_FUZZ_STDOUT") == nullptr && !std::freopen("/dev/null", "w", stdout)) {
     std::perror("stdout");
   }
@@ -414,6 +479,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 16384) return 0;
   FuzzedDataProvider in(data + 1, size - 1);
+  if (gCardFormats && data[0] == 0xFF) {
+    FuzzCardFormats(in);
+    return 0;
+  }
   switch (data[0] % 6) {
     case 0: FuzzFindAnc(in); break;
     case 1: FuzzUnpackLines(in); break;
