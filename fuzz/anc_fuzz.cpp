@@ -19,12 +19,12 @@
 
 namespace {
 
-#define CHECK(c)                                                         \
-  do {                                                                   \
-    if (!(c)) {                                                          \
+#define CHECK(c)                                                                   \
+  do {                                                                             \
+    if (!(c)) {                                                                    \
       std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #c); \
-      std::abort();                                                      \
-    }                                                                    \
+      std::abort();                                                                \
+    }                                                                              \
   } while (0)
 
 const CQRX8SMPTEAncData kAnc;
@@ -41,7 +41,9 @@ QRX8FrameBufferFormat TakeBufferFormat(FuzzedDataProvider& in) {
 }
 
 // A geometry the card library could give for a tiny frame: the pitch holds a
-// whole line, field 2's blanking lines (interlaced) lie behind field 1's.
+// whole line, and field 2's stored blanking lines (interlaced) lie behind
+// field 1's, as in every raster. Fields that share SMPTE lines would send
+// the line walk round field 1 forever.
 AncFrameGeometry TakeGeometry(FuzzedDataProvider& in, QRX8FrameBufferFormat bf) {
   AncFrameGeometry g{};
   const int pixels = in.ConsumeIntegralInRange<int>(0, 72);
