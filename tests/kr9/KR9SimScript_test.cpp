@@ -109,6 +109,11 @@ TEST(KR9SimScriptTest, Errors) {
        std::string("3: scc missing.scc: cannot open ") + KR9_TEST_DATA_DIR +
            "/missing.scc: No such file or directory"},
       {"scc bad.scc\n", "1: scc bad.scc: line 4: bad word '94x0' (4 hex digits)"},
+      // A device file would never end: only regular files are read.
+      {"scc /dev/zero\n",
+       "1: scc /dev/zero: cannot read /dev/zero: not a regular file of at most 16 MiB"},
+      {"mcc /dev/null\n",
+       "1: mcc /dev/null: cannot read /dev/null: not a regular file of at most 16 MiB"},
       {"end now\n", "1: end takes no arguments"},
   };
   for (const Case& c : cases) {
