@@ -25,6 +25,9 @@ function(kr9_add_gtests)
     get_filename_component(n ${t} NAME_WE)
     add_executable(${n} ${t} ${T_SOURCES})
     target_link_libraries(${n} PRIVATE ${T_LIBS} GTest::gmock_main GTest::gmock GTest::gtest)
+    # GCC 12 at -O3 reports false bounds findings inside std::vector copies of
+    # the test fixtures' byte vectors.
+    target_compile_options(${n} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-nonnull -Wno-stringop-overread -Wno-stringop-overflow>)
     target_compile_definitions(${n} PRIVATE KR9_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
                                             KR9_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${n} DISCOVERY_TIMEOUT 60)
