@@ -1,4 +1,5 @@
 #include "caption/708/CQRX8CaptionDecoder708.h"
+#include "caption/708/QRX8CdpSections.h"
 
 #include <cstdio>
 #include <cstring>
@@ -126,7 +127,7 @@ int CQRX8CaptionDecoder708::ParseSMPTE334AncPacket(int* errorFlag) {
     return 0;
   }
   int r = 1;
-  if (_cdpData[0] != 0x96 || _cdpData[1] != 0x69) {
+  if (_cdpData[0] != cdp::kIdentifierHigh || _cdpData[1] != cdp::kIdentifierLow) {
     debug.Emit(kDebugErrors,
                "ParseSMPTE334AncPacket(): Incorrect ccsvcinfo_id: 0x%02x %02x - ignoring frame\n",
                _cdpData[0], _cdpData[1]);
@@ -159,7 +160,7 @@ int CQRX8CaptionDecoder708::ParseSMPTE334AncPacket(int* errorFlag) {
     SetDebugFlags(kept);
   }
 
-  int p = 7;
+  int p = cdp::kHeaderSize;
   r = ParseCDPTimecodeSection(&p, errorFlag);
   if (r) r = ParseCDPCCDataSection(&p, errorFlag);
   if (r) r = ParseCDPServiceInfoSection(&p, errorFlag);
@@ -172,26 +173,32 @@ int CQRX8CaptionDecoder708::ParseSMPTE334AncPacket(int* errorFlag) {
 
 int CQRX8CaptionDecoder708::ParseCDPTimecodeSection(int* position, int*) {
   int& p = *position;
-  if (p < _cdpSize && _cdpData[p] == 0x71) p += 5;
+  if (p < _cdpSize && _cdpData[p] == cdp::kTimeCodeSectionId &&
+      cdp::SectionFits(p, cdp::kTimeCodeSectionSize, _cdpSize)) {
+    p += cdp::kTimeCodeSectionSize;
+  }
   return 1;
 }
 
 int CQRX8CaptionDecoder708::ParseCDPCCDataSection(int* position, int*) {
   int& p = *position;
   RecycleCaptionChannelPacketInfo();
-  if (p >= _cdpSize || _cdpData[p] != 0x72) {
+  if (p >= _cdpSize || _cdpData[p] != cdp::kCCDataSectionId) {
     debug.Print(kDebugErrors, "ParseSMPTE334AncPacket(): - no CDP Data??\n");
     return 1;
   }
+  const int section = p;
   p += 1;
   if (p >= _cdpSize) return 0;
   const int ccCount = _cdpData[p] & 0x1F;
   p += 1;
-  if (ccCount == 0 || p + 3 * ccCount > _cdpSize) return 1;
+  if (ccCount == 0 || !cdp::SectionFits(section, cdp::CCDataSectionSize(ccCount), _cdpSize)) {
+    return 1;
+  }
 
   Clear608FrameData();
   _dtvccCount = 0;
-  for (int i = 0; i < ccCount; i++, p += 3) {
+  for (int i = 0; i < ccCount; i++, p += cdp::kCCDataEntrySize) {
     const uint8_t b0 = _cdpData[p];
     const uint8_t d1 = _cdpData[p + 1];
     const uint8_t d2 = _cdpData[p + 2];
@@ -223,14 +230,14 @@ int CQRX8CaptionDecoder708::ParseCDPCCDataSection(int* position, int*) {
 
 int CQRX8CaptionDecoder708::ParseCDPServiceInfoSection(int* position, int*) {
   int& p = *position;
-  if (p >= _cdpSize || _cdpData[p] != 0x73) return 1;
+  if (p >= _cdpSize || _cdpData[p] != cdp::kSvcInfoSectionId) return 1;
+  const int section = p;
   p += 1;
   if (p >= _cdpSize) return 0;
   const uint8_t s = _cdpData[p];
   p += 1;
   const int n = s & 0x0F;
-  // At least one byte must follow the entries.
-  if (!(p + 7 * n < _cdpSize)) return 0;
+  if (!cdp::SvcInfoSectionFits(section, n, _cdpSize)) return 0;
   if (s & 0x40) {
     _newSvcInfo.Init();
     _newSvcInfo.SetChange((s >> 5) & 1);
@@ -510,19 +517,19 @@ int CQRX8CaptionDecoder708::DebugParseSMPTE334AncPacket(int* errorFlag) {
   debug.Print(kDebugCdp, "   Caption Distribution Packet (CDP):\n");
   if (p < dcSize && !DebugParseCDPHeader(data, p, dcSize, &p, &_parseResults.header, errorFlag))
     return 0;
-  if (p < dcSize && data[p] == 0x71 &&
+  if (p < dcSize && data[p] == cdp::kTimeCodeSectionId &&
       !DebugParseCDPTimecode(data, p, dcSize, &p, &_parseResults.timecode, errorFlag))
     return 0;
-  if (p < dcSize && data[p] == 0x72 &&
+  if (p < dcSize && data[p] == cdp::kCCDataSectionId &&
       !DebugParseCDPData(data, p, dcSize, &p, &_parseResults.ccdata, errorFlag))
     return 0;
-  if (p < dcSize && data[p] == 0x73 &&
+  if (p < dcSize && data[p] == cdp::kSvcInfoSectionId &&
       !DebugParseCDPServiceInfo(data, p, dcSize, &p, &_parseResults.svcinfo, errorFlag))
     return 0;
-  while (p < dcSize && data[p] >= 0x75 && data[p] <= 0xEF) {
+  while (p < dcSize && cdp::IsFutureSectionId(data[p])) {
     if (!DebugParseCDPFutureSection(data, p, dcSize, &p, errorFlag)) return 0;
   }
-  if (p < dcSize && data[p] == 0x74 &&
+  if (p < dcSize && data[p] == cdp::kFooterId &&
       !DebugParseCDPFooter(data, p, dcSize, &p, &_parseResults.footer, errorFlag))
     return 0;
   return 1;
@@ -538,11 +545,11 @@ int CQRX8CaptionDecoder708::DebugParseCDPHeader(const uint8_t* data, int p, int 
     Flag(errorFlag);
     return 0;
   }
-  if (data[p] != 0x96 || data[p + 1] != 0x69) {
+  if (data[p] != cdp::kIdentifierHigh || data[p + 1] != cdp::kIdentifierLow) {
     debug.Print(kDebugErrors,
                 "      DebugParseCDPHeader() Error: cdp_identifier is wrong - 0x%02x %02x  (should "
                 "be 0x%02x %02x)\n",
-                data[p], data[p + 1], 0x96, 0x69);
+                data[p], data[p + 1], cdp::kIdentifierHigh, cdp::kIdentifierLow);
     Flag(errorFlag);
     return 0;
   }
@@ -583,7 +590,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPHeader(const uint8_t* data, int p, int 
 int CQRX8CaptionDecoder708::DebugParseCDPTimecode(const uint8_t* data, int p, int dcSize,
                                                   int* nextPosition, CDPTimecodeInfo* out,
                                                   int* errorFlag) {
-  if (data == nullptr || p < 0 || p + 5 > dcSize) {
+  if (data == nullptr || p < 0 || !cdp::SectionFits(p, cdp::kTimeCodeSectionSize, dcSize)) {
     debug.Print(kDebugErrors,
                 "DebugParseCDPTimecode() Error: not enough data in CDP (%d) to parse "
                 "cctimecode_section!\n",
@@ -591,11 +598,11 @@ int CQRX8CaptionDecoder708::DebugParseCDPTimecode(const uint8_t* data, int p, in
     Flag(errorFlag);
     return 0;
   }
-  if (data[p] != 0x71) {
+  if (data[p] != cdp::kTimeCodeSectionId) {
     debug.Print(kDebugErrors,
                 "      DebugParseCDPTimecode() Error: time_code_section_id is wrong - 0x%02x  "
                 "(should be 0x%02x)\n",
-                data[p], 0x71);
+                data[p], cdp::kTimeCodeSectionId);
     Flag(errorFlag);
     return 0;
   }
@@ -636,16 +643,16 @@ int CQRX8CaptionDecoder708::DebugParseCDPData(const uint8_t* data, int p, int dc
     Flag(errorFlag);
     return 0;
   }
-  if (data[p] != 0x72) {
+  if (data[p] != cdp::kCCDataSectionId) {
     debug.Print(kDebugErrors,
                 "      DebugParseCDPData() Error: ccdata_id is wrong - 0x%02x  (should be "
                 "0x%02x)\n",
-                data[p], 0x72);
+                data[p], cdp::kCCDataSectionId);
     Flag(errorFlag);
     return 0;
   }
   const int ccCount = data[p + 1] & 0x1F;
-  if (p + 2 + 3 * ccCount > dcSize) {
+  if (!cdp::SectionFits(p, cdp::CCDataSectionSize(ccCount), dcSize)) {
     debug.Print(kDebugErrors,
                 "DebugParseCDPData() Error: not enough data remaining in CDP (%d) to parse "
                 "ccdata_section!\n",
@@ -690,17 +697,17 @@ int CQRX8CaptionDecoder708::DebugParseCDPServiceInfo(const uint8_t* data, int p,
                 dcSize);
     Flag(errorFlag);
     result = 0;
-  } else if (data[p] != 0x73) {
+  } else if (data[p] != cdp::kSvcInfoSectionId) {
     debug.Print(kDebugErrors,
                 "      DebugParseCDPServiceInfo() Error: ccsvcinfo_id is wrong - 0x%02x  (should "
                 "be 0x%02x)\n",
-                data[p], 0x73);
+                data[p], cdp::kSvcInfoSectionId);
     Flag(errorFlag);
     result = 0;
   } else {
     const uint8_t s = data[p + 1];
     const int count = s & 0x0F;
-    if (p + 2 + (7 * count + 2) > dcSize) {
+    if (!cdp::SvcInfoSectionFits(p, count, dcSize)) {
       debug.Print(kDebugErrors,
                   "DebugParseCDPServiceInfo() Error: not enough data remaining in CDP (%d) to "
                   "parse ccsvcinfo_section!\n",
@@ -781,7 +788,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPFutureSection(const uint8_t* data, int 
     if (nextPosition != nullptr) *nextPosition = p;
     return 0;
   }
-  if (data[p] < 0x75 || data[p] > 0xEF) {
+  if (!cdp::IsFutureSectionId(data[p])) {
     debug.Print(kDebugErrors,
                 "      DebugParseCDPFutureSection() Error: future_section_id is wrong - 0x%02x  "
                 "(should be between 0x75 and 0xEF)\n",
@@ -819,11 +826,11 @@ int CQRX8CaptionDecoder708::DebugParseCDPFooter(const uint8_t* data, int p, int 
     Flag(errorFlag);
     return 0;
   }
-  if (data[p] != 0x74) {
+  if (data[p] != cdp::kFooterId) {
     debug.Print(kDebugErrors,
                 "      DebugParseCDPFooter() Error: cdp_footer_id is wrong - 0x%02x  (should be "
                 "0x%02x)\n",
-                data[p], 0x74);
+                data[p], cdp::kFooterId);
     Flag(errorFlag);
     return 0;
   }
@@ -852,7 +859,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPFooter(const uint8_t* data, int p, int 
   if (debug.IsOn(kDebugCdp)) {
     debug.Print(kDebugCdp, "\n");
     debug.Print(kDebugCdp, "   cdp_footer:\n");
-    debug.Print(kDebugCdp, "      cdp_footer_id = 0x%02x\n", 0x74);
+    debug.Print(kDebugCdp, "      cdp_footer_id = 0x%02x\n", cdp::kFooterId);
     debug.Print(kDebugCdp, "      cdp_ftr_sequence_cntr = 0x%04x\n", f.cdp_ftr_sequence_cntr);
     debug.Print(kDebugCdp, "      packet_checksum = 0x%02x\n", f.packet_checksum);
   }

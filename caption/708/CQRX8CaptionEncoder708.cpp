@@ -1,4 +1,5 @@
 #include "caption/708/CQRX8CaptionEncoder708.h"
+#include "caption/708/QRX8CdpSections.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,6 @@ constexpr uint32_t kAncInsert = 0x02000000;
 constexpr int kCdpDid = 0x61;   // SMPTE 334 CEA-708 caption distribution packet
 constexpr int kCdpSdid = 0x01;
 constexpr int kMaxCdpBytes = 249;  // keeps the ANC checksum at word 255 at most
-constexpr int kFooterBytes = 4;
 
 // cdp_frame_rate, cc_count and the triples given to 608 pairs, by frame-rate
 // index. cc_count keeps the DTVCC rate at 600 triples per second; 608 pairs
@@ -145,21 +145,21 @@ int CQRX8CaptionEncoder708::GetDtvccBytesPerCdp(int frameRate) {
 
 int CQRX8CaptionEncoder708::MakeCDPHeader(uint8_t* cdp, int index, int code, int ccCount,
                                           int* next) const {
-  cdp[index + 0] = 0x96;  // cdp_identifier
-  cdp[index + 1] = 0x69;
+  cdp[index + 0] = cdp::kIdentifierHigh;
+  cdp[index + 1] = cdp::kIdentifierLow;
   cdp[index + 2] = static_cast<uint8_t>(3 * ccCount + 13);  // cdp_length without ccsvcinfo
   cdp[index + 3] = static_cast<uint8_t>(code << 4 | 0x0F);
   cdp[index + 4] = 0x43;  // ccdata_present, caption_service_active, reserved
   cdp[index + 5] = static_cast<uint8_t>(m_cdpSequence >> 8);
   cdp[index + 6] = static_cast<uint8_t>(m_cdpSequence);
-  *next = index + 7;
+  *next = index + cdp::kHeaderSize;
   return 1;
 }
 
 int CQRX8CaptionEncoder708::MakeCDPCCData(uint8_t* cdp, int index, int ccCount, int triples608,
                                           int field, int* next) {
   int p = index;
-  cdp[p++] = 0x72;  // ccdata_id
+  cdp[p++] = cdp::kCCDataSectionId;
   cdp[p++] = static_cast<uint8_t>(0xE0 | ccCount);
   const auto triple = [cdp, &p](bool valid, int type, uint8_t b1, uint8_t b2) {
     cdp[p++] = static_cast<uint8_t>(0xF8 | (valid ? 4 : 0) | type);
@@ -224,10 +224,10 @@ int CQRX8CaptionEncoder708::MakeCDPServiceInfo(uint8_t* cdp, int index, int* cou
   }
   const int start = from == 0;
   const int change = start && m_serviceInfo.GetChange() ? 1 : 0;
-  if (n < 1 || index + 2 + 7 * n + kFooterBytes > kMaxCdpBytes) return 0;
+  if (n < 1 || index + cdp::SvcInfoSectionSize(n) + cdp::kFooterSize > kMaxCdpBytes) return 0;
 
   int p = index;
-  cdp[p++] = 0x73;  // ccsvcinfo_id
+  cdp[p++] = cdp::kSvcInfoSectionId;
   const int countAt = p++;
   int written = 0;
   for (int s = m_serviceInfo.FindActiveService(true); written < n && s >= 0;
@@ -254,13 +254,13 @@ int CQRX8CaptionEncoder708::MakeCDPServiceInfo(uint8_t* cdp, int index, int* cou
 }
 
 int CQRX8CaptionEncoder708::MakeCDPFooter(uint8_t* cdp, int index, int* next) const {
-  cdp[index + 0] = 0x74;  // cdp_footer_id
+  cdp[index + 0] = cdp::kFooterId;
   cdp[index + 1] = static_cast<uint8_t>(m_cdpSequence >> 8);
   cdp[index + 2] = static_cast<uint8_t>(m_cdpSequence);
   unsigned sum = 0;
   for (int i = 0; i < index + 3; ++i) sum += cdp[i];
   cdp[index + 3] = static_cast<uint8_t>((256 - sum % 256) % 256);  // packet_checksum
-  *next = index + 4;
+  *next = index + cdp::kFooterSize;
   return 1;
 }
 

@@ -1,4 +1,5 @@
 #include "caption/708/CQRX8CaptionTranslator708to708.h"
+#include "caption/708/QRX8CdpSections.h"
 
 #include <cstring>
 
@@ -211,21 +212,21 @@ int CQRX8CaptionTranslator708to708::SplitSMPTE334AncPacket(int bufferNumber) {
   int n = 0;
   decoder.GetSMPTE334AncData(&in, &n);
   // Only a CDP with its header is split; anything else sends nothing.
-  if (in == nullptr || n <= 10 || n >= 256 || in[0] != 0x96) return 0;
+  if (in == nullptr || n <= 10 || n >= 256 || in[0] != cdp::kIdentifierHigh) return 0;
 
   SplitCdp a, b;
-  a.Put(in, 7);
-  b.Put(in, 7);
+  a.Put(in, cdp::kHeaderSize);
+  b.Put(in, cdp::kHeaderSize);
   a.bytes[3] = b.bytes[3] = static_cast<uint8_t>(0x70 | (in[3] & 0x0F));
-  int i = 7;
-  if (in[i] == 0x71 && i + 5 <= n) {
-    a.Put(in + i, 5);
-    b.Put(in + i, 5);
-    i += 5;
+  int i = cdp::kHeaderSize;
+  if (in[i] == cdp::kTimeCodeSectionId && cdp::SectionFits(i, cdp::kTimeCodeSectionSize, n)) {
+    a.Put(in + i, cdp::kTimeCodeSectionSize);
+    b.Put(in + i, cdp::kTimeCodeSectionSize);
+    i += cdp::kTimeCodeSectionSize;
   }
-  if (i < n && in[i] == 0x72 && i + 2 <= n) {
-    a.Put(0x72);
-    b.Put(0x72);
+  if (i < n && in[i] == cdp::kCCDataSectionId && i + 2 <= n) {
+    a.Put(cdp::kCCDataSectionId);
+    b.Put(cdp::kCCDataSectionId);
     const int countA = a.size, countB = b.size;
     a.Put(0xE0);
     b.Put(0xE0);
@@ -234,8 +235,8 @@ int CQRX8CaptionTranslator708to708::SplitSMPTE334AncPacket(int bufferNumber) {
     // Room per side; a 608 pair always goes to its own field's side.
     int roomA = c / 2, roomB = c - c / 2;
     int takenA = 0, takenB = 0;
-    if (i + 3 * c <= n) {
-      for (int k = 0; k < c; k++, i += 3) {
+    if (cdp::SectionFits(i - 2, cdp::CCDataSectionSize(c), n)) {
+      for (int k = 0; k < c; k++, i += cdp::kCCDataEntrySize) {
         const int type = in[i] & 3;
         const bool toA = type == 0 || (type >= 2 && roomA > 0);
         const bool toB = !toA && (type == 1 || roomB > 0);
@@ -253,27 +254,27 @@ int CQRX8CaptionTranslator708to708::SplitSMPTE334AncPacket(int bufferNumber) {
     a.bytes[countA] = static_cast<uint8_t>(0xE0 | takenA);
     b.bytes[countB] = static_cast<uint8_t>(0xE0 | takenB);
   }
-  if (i < n && in[i] == 0x73 && i + 2 <= n) {
-    const int length = 7 * (in[i + 1] & 0x0F) + 2;
-    if (i + length <= n) {
+  if (i < n && in[i] == cdp::kSvcInfoSectionId && i + 2 <= n) {
+    const int length = cdp::SvcInfoSectionSize(in[i + 1] & 0x0F);
+    if (cdp::SectionFits(i, length, n)) {
       a.Put(in + i, length);
       b.Put(in + i, length);
       i += length;
     }
   }
-  if (i < n && in[i] >= 0x75 && in[i] <= 0xEF && i + 2 <= n) {
+  if (i < n && cdp::IsFutureSectionId(in[i]) && i + 2 <= n) {
     const int length = 2 + in[i + 1];
-    if (i + length <= n) {
+    if (cdp::SectionFits(i, length, n)) {
       a.Put(in + i, length);
       b.Put(in + i, length);
       i += length;
     }
   }
-  if (!(i < n && in[i] == 0x74 && i + 4 <= n)) return 0;  // no footer: nothing sent
+  if (!(i < n && in[i] == cdp::kFooterId && cdp::SectionFits(i, cdp::kFooterSize, n))) return 0;  // no footer: nothing sent
 
   const uint16_t s = static_cast<uint16_t>((in[i + 1] << 8 | in[i + 2]) * 2);
   const int footerA = a.size, footerB = b.size;
-  const uint8_t footer[3] = {0x74, 0, 0};
+  const uint8_t footer[3] = {cdp::kFooterId, 0, 0};
   a.Put(footer, 3);
   b.Put(footer, 3);
   SetSequence(&a, footerA, s);

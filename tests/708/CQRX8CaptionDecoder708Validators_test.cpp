@@ -233,8 +233,9 @@ TEST_F(ValidatorTest, ServiceInfoRecordTakesSixBitNumbers) {
   EXPECT_EQ(1, info.entries[1].fieldOrServiceNumber & 1);
   EXPECT_EQ(1, info.entries[1].easy_reader);
   EXPECT_EQ(0, info.entries[1].wide_aspect_ratio);
-  // Two bytes must follow the entries.
-  EXPECT_EQ(0, d->DebugParseCDPServiceInfo(s.data(), 0, 17, &next, &info, nullptr));
+  // One byte must follow the entries, the same rule as the decoder's parser.
+  EXPECT_EQ(1, d->DebugParseCDPServiceInfo(s.data(), 0, 17, &next, &info, nullptr));
+  EXPECT_EQ(0, d->DebugParseCDPServiceInfo(s.data(), 0, 16, &next, &info, nullptr));
 }
 
 TEST_F(ValidatorTest, SectionDumps) {
