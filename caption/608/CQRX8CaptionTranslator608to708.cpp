@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/kr9/QRX8CaptionRegisters.h"
+
 namespace {
 
 const uint32_t kTrace608 = 0x10;  // 608 data: trace of every pair, screen dumps
@@ -106,14 +108,16 @@ int CQRX8CaptionTranslator608to708::Get608CaptionsFromHardware(int* bufferNumber
   } else {
     for (int f = 0; f < 2; ++f) {
       uint32_t value = 0;
-      card->ReadRegister(152 + f, &value, 0xFFFFFFFF, 0);
-      caption608Data[f].valid = (value >> 16) & 1;
+      card->ReadRegister(qrx8reg::kField1Pair + f, &value, 0xFFFFFFFF, 0);
+      caption608Data[f].valid = (value & qrx8reg::kPairValid) >> qrx8reg::kPairValidShift;
       caption608Data[f].char1 = static_cast<uint8_t>(value >> 8);
       caption608Data[f].char2 = static_cast<uint8_t>(value);
     }
     uint32_t value = 0;
-    card->ReadRegister(152, &value, 0xFFFFFFFF, 0);
-    if (bufferNumber != nullptr) *bufferNumber = static_cast<int>((value >> 30) & 3);
+    card->ReadRegister(qrx8reg::kField1Pair, &value, 0xFFFFFFFF, 0);
+    if (bufferNumber != nullptr) {
+      *bufferNumber = static_cast<int>((value >> qrx8reg::kPairBufferShift) & qrx8reg::kBufferMask);
+    }
     for (const Caption608Data& d : caption608Data)
       if (d.valid) result = 1;
   }

@@ -1,8 +1,10 @@
 #include "caption/708/CQRX8CaptionDecoder708.h"
-#include "caption/708/QRX8CdpSections.h"
 
 #include <cstdio>
 #include <cstring>
+
+#include "caption/708/QRX8CdpSections.h"
+#include "platform/kr9/QRX8CaptionRegisters.h"
 
 namespace {
 
@@ -53,15 +55,16 @@ void CQRX8CaptionDecoder708::SetCard(CQRX8Card* card) { _card = card; }
 int CQRX8CaptionDecoder708::GetSMPTE334AncPacketFromHardware() {
   if (_card == nullptr) return 0;
   uint32_t status = 0;
-  _card->ReadRegister(157, &status, kAllMask, 0);
-  if ((status & 1) == 0) {
+  _card->ReadRegister(qrx8reg::kAncPresent, &status, kAllMask, 0);
+  if ((status & qrx8reg::kAncPresentBit) == 0) {
     debug.Print(kDebugErrors, "No ANC data?\n");
     _cdpSize = 0;
     return 0;
   }
   uint32_t bufferStatus = 0;
-  _card->ReadRegister(159, &bufferStatus, kAllMask, 0);
-  const int buffer = static_cast<int>((bufferStatus >> 18) & 3);
+  _card->ReadRegister(qrx8reg::kAncExtractor, &bufferStatus, kAllMask, 0);
+  const int buffer = static_cast<int>((bufferStatus & qrx8reg::kAncExtractorBuffer) >>
+                                      qrx8reg::kAncExtractorBufferShift);
   const int count = ReadAncExtractorByte(buffer, 0);
   for (int i = 0; i < count; i++) _cdpData[i] = ReadAncExtractorByte(buffer, i + 1);
   _cdpSize = count;
@@ -70,11 +73,12 @@ int CQRX8CaptionDecoder708::GetSMPTE334AncPacketFromHardware() {
 
 uint8_t CQRX8CaptionDecoder708::ReadAncExtractorByte(int bufferNumber, int index) {
   if (_card == nullptr) return 0;
-  const uint32_t select = (static_cast<uint32_t>(bufferNumber) & 3) << 16 |
-                          (static_cast<uint32_t>(index) & 0xFF) << 8;
-  _card->WriteRegister(159, select, kAllMask, 0);
+  const uint32_t select = (static_cast<uint32_t>(bufferNumber) & qrx8reg::kBufferMask)
+                              << qrx8reg::kAncExtractorSelectShift |
+                          (static_cast<uint32_t>(index) & 0xFF) << qrx8reg::kAncExtractorIndexShift;
+  _card->WriteRegister(qrx8reg::kAncExtractor, select, kAllMask, 0);
   uint32_t value = 0;
-  _card->ReadRegister(159, &value, kAllMask, 0);
+  _card->ReadRegister(qrx8reg::kAncExtractor, &value, kAllMask, 0);
   return static_cast<uint8_t>(value & 0xFF);
 }
 

@@ -1,16 +1,12 @@
 #include "caption/708/CQRX8CaptionEncoder708.h"
-#include "caption/708/QRX8CdpSections.h"
 
 #include <cstdio>
 #include <cstring>
 
-namespace {
+#include "caption/708/QRX8CdpSections.h"
+#include "platform/kr9/QRX8CaptionRegisters.h"
 
-// Card registers of the outgoing ANC inserter.
-constexpr uint32_t kRegAncControl = 160;  // DID, SDID, data count, insert bit
-constexpr uint32_t kRegAncCommand = 161;
-constexpr uint32_t kRegAncData = 162;     // buffer << 16 | offset << 8 | byte
-constexpr uint32_t kAncInsert = 0x02000000;
+namespace {
 
 constexpr int kCdpDid = 0x61;   // SMPTE 334 CEA-708 caption distribution packet
 constexpr int kCdpSdid = 0x01;
@@ -341,16 +337,20 @@ int CQRX8CaptionEncoder708::DoSMPTE334HardwareOutput(int bufferNumber) {
     std::printf("Error? m_anc334Size = %d\n", m_anc334Size);
     return 0;
   }
-  const uint32_t buffer = static_cast<uint32_t>(bufferNumber & 3) << 16;
+  const uint32_t buffer = (static_cast<uint32_t>(bufferNumber) & qrx8reg::kBufferMask)
+                          << qrx8reg::kAncInserterBufferShift;
   for (int i = 6; i <= m_anc334Size - 2; ++i) {
-    m_card->WriteRegister(kRegAncData,
-                          buffer | static_cast<uint32_t>(i - 6) << 8 | (m_anc334Data[i] & 0xFF),
+    m_card->WriteRegister(qrx8reg::kAncInserterData,
+                          buffer | static_cast<uint32_t>(i - 6) << qrx8reg::kAncInserterIndexShift |
+                              (m_anc334Data[i] & 0xFF),
                           0xFFFFFFFF, 0);
   }
-  m_card->WriteRegister(kRegAncCommand, 9, 0xFFFFFFFF, 0);
-  m_card->WriteRegister(kRegAncControl,
-                        kAncInsert | static_cast<uint32_t>((m_anc334Size - 7) & 0xFF) << 16 |
-                            kCdpDid << 8 | kCdpSdid,
+  m_card->WriteRegister(qrx8reg::kAncCommand, qrx8reg::kAncCommandValue, 0xFFFFFFFF, 0);
+  m_card->WriteRegister(qrx8reg::kAncControl,
+                        qrx8reg::kAncControlInsert |
+                            static_cast<uint32_t>((m_anc334Size - 7) & 0xFF)
+                                << qrx8reg::kAncControlCountShift |
+                            kCdpDid << qrx8reg::kAncControlDidShift | kCdpSdid,
                         0xFFFFFFFF, 0);
   return 1;
 }
