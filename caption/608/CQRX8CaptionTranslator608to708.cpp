@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "caption/608/QRX8Caption608Codes.h"
 #include "platform/kr9/QRX8CaptionRegisters.h"
 
 namespace {
@@ -11,13 +12,10 @@ const uint32_t kTrace608 = 0x10;  // 608 data: trace of every pair, screen dumps
 // A line-21 byte is good when its eight bits hold an odd number of ones.
 bool ByteParityGood(uint8_t b) { return (__builtin_popcount(b) & 1) != 0; }
 
-// Misc control codes (RCL .. EOC) of data channels 1 and 2 on either field.
-bool IsMiscControl(uint8_t c1) { return c1 == 0x14 || c1 == 0x1C || c1 == 0x15 || c1 == 0x1D; }
-
 // Pairs that select a channel: 608 control codes, and on field 2 the XDS
 // control codes.
 bool IsControlPair(uint8_t c1, int field) {
-  return (c1 >= 0x10 && c1 <= 0x1F) || (field != 1 && c1 >= 0x01 && c1 <= 0x0F);
+  return cc608::IsControlCode(c1) || (field != 1 && cc608::IsXdsControl(c1));
 }
 
 }  // namespace
@@ -199,7 +197,7 @@ int CQRX8CaptionTranslator608to708::Parse608ChannelData(uint8_t c1, uint8_t c2, 
   uint8_t b1 = c1 & 0x7F;
   uint8_t b2 = c2 & 0x7F;
   const char* description = "";
-  const bool control = b1 >= 0x10 && b1 <= 0x1F;
+  const bool control = cc608::IsControlCode(b1);
   if (!parityGood) {
     if (control) {
       TraceParityBad(field, channel, c1, c2);
@@ -217,12 +215,13 @@ int CQRX8CaptionTranslator608to708::Parse608ChannelData(uint8_t c1, uint8_t c2, 
   // EDM and ENM heard on a text channel act on the caption channel of the
   // same number.
   int target = channel;
-  if (IsMiscControl(b1) && (b2 == 0x2C || b2 == 0x2E) && channels[channel].IsTextChannel())
+  if (cc608::IsMiscControl(b1) && (b2 == cc608::kEDM || b2 == cc608::kENM) &&
+      channels[channel].IsTextChannel())
     target = channel - 4;
 
   if (!duplicate) channels[target].Parse608CCData(b1, b2, &description);
-  if (!duplicate && IsMiscControl(b1) && (b2 == 0x2D || b2 == 0x2F) && channel == debugChannel &&
-      (debug.debugFlags & kTrace608))
+  if (!duplicate && cc608::IsMiscControl(b1) && (b2 == cc608::kCR || b2 == cc608::kEOC) &&
+      channel == debugChannel && (debug.debugFlags & kTrace608))
     DumpDisplay();
   last = control && !duplicate ? code : 0;
 
