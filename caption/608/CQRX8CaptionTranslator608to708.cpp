@@ -300,45 +300,32 @@ int CQRX8CaptionTranslator608to708::Translate708(QRX8FrameRate rate) {
     if (!AddServiceBlock(ch, packet, position, limit, &position)) break;
   }
 
-  int size = 0;
-  int result = 1;
-  if (position > 1) {
-    bool ok = encoder.MakeNullServiceBlockHeader(position, &position) != 0;
-    if (ok && (position & 1)) ok = encoder.MakeNullServiceBlockHeader(position, &position) != 0;
-    if (ok) ok = encoder.MakeCaptionChannelPacketHeader(0, position - 1, nullptr) != 0;
-    if (ok)
-      size = position;
-    else
-      result = 0;  // the blocks taken cannot go out: say so
-  }
-  encoder.SetPacketSize(size);
-  return result;
+  // The blocks taken cannot go out when the packet does not close: say so.
+  return encoder.CloseCaptionChannelPacket(position);
 }
 
 int CQRX8CaptionTranslator608to708::AddServiceBlock(int channel, uint8_t* packet, int position,
                                                     int limit, int* next) {
   if (position >= limit) return 1;
-  if (position > 127 || channel < 0 || channel > 7 || packet == nullptr) return 0;
+  if (position > CQRX8CaptionEncoder708::kMaxPacketPosition || channel < 0 || channel > 7 ||
+      packet == nullptr)
+    return 0;
   CQRX8CaptionTranslatorChannel608to708& ch = channels[channel];
   if (!ch.GetOutputEnable()) return 1;
 
   int result = 1;
   int total = 0, data = 0, service = 0, extended = 0;
-  if (ch.PeekServiceBlock(&total, &data, &service, &extended) && position + total <= 127 &&
-      position + total <= limit) {
+  if (ch.PeekServiceBlock(&total, &data, &service, &extended) &&
+      position + total <= CQRX8CaptionEncoder708::kMaxPacketPosition && position + total <= limit) {
     const int h = position;
     // The header goes in first: a refused header leaves the queue untouched.
     if (!encoder.MakeServiceBlockHeader(h, service, data, &position)) return 0;
-    int merged = 0;
-    int n = ch.GetServiceBlockData(packet + position);
-    position += n;
-    merged += n;
-    while (ch.PeekServiceBlock(&total, &data, nullptr, nullptr) && position + total <= limit &&
-           position + data <= 127 && merged + data <= 31) {
-      n = ch.GetServiceBlockData(packet + position);
-      position += n;
-      merged += n;
-    }
+    int merged = ch.GetServiceBlockData(packet + position);
+    position += merged;
+    position = CQRX8CaptionEncoder708::MergeServiceBlocks(
+        packet, position, limit, &merged,
+        [&ch](int* t, int* d) { return ch.PeekServiceBlock(t, d, nullptr, nullptr) != 0; },
+        [&ch](uint8_t* to, int) { return ch.GetServiceBlockData(to); });
     result = encoder.MakeServiceBlockHeader(h, service, merged, nullptr);
   }
   if (next != nullptr) *next = position;

@@ -410,6 +410,15 @@ int CQRX8CaptionEncoder708::SetPacketBuffer(const uint8_t* data, int size) {
   return 1;
 }
 
+int CQRX8CaptionEncoder708::CloseCaptionChannelPacket(int position) {
+  if (position <= 1) return 1;  // byte 0 alone: no service block went in
+  if (!MakeNullServiceBlockHeader(position, &position)) return 0;
+  if ((position & 1) && !MakeNullServiceBlockHeader(position, &position)) return 0;
+  if (!MakeCaptionChannelPacketHeader(0, position - 1, nullptr)) return 0;
+  SetPacketSize(position);
+  return 1;
+}
+
 int CQRX8CaptionEncoder708::SetPacketSize(int size) {
   if (size < 0 || size > kPacketBufferSize) {
     std::printf("SetPacketSize() ERROR - size %d out of range\n", size);

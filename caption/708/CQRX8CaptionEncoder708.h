@@ -115,6 +115,36 @@ class CQRX8CaptionEncoder708 {
   int SetPacketBuffer(const uint8_t* data, int size);
   int SetPacketSize(int size);  // 0..256
 
+  // Caption channel packet limits: the last position a service block may
+  // reach, and the data bytes of one service block (its 5-bit block_size).
+  static constexpr int kMaxPacketPosition = 127;
+  static constexpr int kMaxBlockData = 31;
+
+  // Appends to the service block whose data ends at position and holds
+  // *blockData bytes the blocks queued behind it for the same service, while
+  // each fits within limit, kMaxPacketPosition and kMaxBlockData. peek(&total,
+  // &data) gives the next queued block's size with its header and its data
+  // size, false when none; take(to, data) moves its data to `to` and gives the
+  // bytes moved. Gives the position behind the data.
+  template <class Peek, class Take>
+  static int MergeServiceBlocks(uint8_t* packet, int position, int limit, int* blockData, Peek peek,
+                                Take take) {
+    int total = 0, data = 0;
+    while (peek(&total, &data) && position + total <= limit &&
+           position + data <= kMaxPacketPosition && *blockData + data <= kMaxBlockData) {
+      const int n = take(packet + position, data);
+      position += n;
+      *blockData += n;
+    }
+    return position;
+  }
+
+  // Closes the packet whose service blocks end at position: a null service
+  // block header, a second one for an even length, the packet header in byte
+  // 0, then the packet size. 1 when closed or nothing went in; 0, and no
+  // packet, when a header is refused.
+  int CloseCaptionChannelPacket(int position);
+
   // --- CEA-708 builders: write at index, report the position behind through
   // next (may be null); a refusal prints a line, writes nothing, returns 0 ---
   int MakeCaptionChannelPacketHeader(int index, int packetSize, int* next);  // packetSize 1..127

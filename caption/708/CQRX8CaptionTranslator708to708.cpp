@@ -6,8 +6,8 @@
 namespace {
 
 // A caption channel packet holds at most 127 bytes behind its header.
-constexpr int kMaxPacketPosition = 127;
-constexpr int kMaxBlockData = 31;
+constexpr int kMaxPacketPosition = CQRX8CaptionEncoder708::kMaxPacketPosition;
+constexpr int kMaxBlockData = CQRX8CaptionEncoder708::kMaxBlockData;
 // Most CDP bytes the encoder wraps in one ANC packet.
 constexpr int kMaxAncCdpBytes = 249;
 
@@ -117,13 +117,8 @@ int CQRX8CaptionTranslator708to708::Translate708(int frameRate) {
   for (int k = 1; k <= 63; k++) {
     if (!AddServiceBlock(k, packet, p, limit, &p)) return 1;
   }
-  if (p > 1) {
-    if (!encoder.MakeNullServiceBlockHeader(p, &p)) return 1;
-    if ((p & 1) && !encoder.MakeNullServiceBlockHeader(p, &p)) return 1;
-    const int size = p;
-    if (!encoder.MakeCaptionChannelPacketHeader(0, size - 1, nullptr)) return 1;
-    encoder.SetPacketSize(size);
-  }
+  // A packet that does not close goes out empty; the frame goes on.
+  encoder.CloseCaptionChannelPacket(p);
   return 1;
 }
 
@@ -161,16 +156,18 @@ int CQRX8CaptionTranslator708to708::AddServiceBlock(int service, uint8_t* packet
   const int h = p;
   const int number = m;
   p += number > 6 ? 2 : 1;
-  int z = 0;
+  int z = d;
   decoder.PopServiceBlockData(service, packet + p);
   p += d;
-  z += d;
-  while (decoder.PeekServiceBlock(service, &t, &d, &m, nullptr) && p + t <= limit &&
-         p + d <= kMaxPacketPosition && z + d <= kMaxBlockData) {
-    decoder.PopServiceBlockData(service, packet + p);
-    p += d;
-    z += d;
-  }
+  p = CQRX8CaptionEncoder708::MergeServiceBlocks(
+      packet, p, limit, &z,
+      [this, service, &m](int* total, int* data) {
+        return decoder.PeekServiceBlock(service, total, data, &m, nullptr) != 0;
+      },
+      [this, service](uint8_t* to, int data) {
+        decoder.PopServiceBlockData(service, to);
+        return data;
+      });
   const int result = encoder.MakeServiceBlockHeader(h, number, z, nullptr);
   if (nextPosition != nullptr) *nextPosition = p;
   return result;
