@@ -287,11 +287,7 @@ int CQRX8CaptionTranslator608to708::GetMax708BytesPerFrame(QRX8FrameRate rate) {
 }
 
 int CQRX8CaptionTranslator608to708::Translate708(QRX8FrameRate rate) {
-  encoder.ClearPacketBuffer();
-  uint8_t* packet = nullptr;
-  encoder.GetPacketBuffer(&packet, nullptr);
-  if (packet == nullptr) return 0;
-
+  uint8_t* packet = encoder.StartCaptionChannelPacket();
   int position = 1;                                    // byte 0 takes the packet header
   const int limit = GetMax708BytesPerFrame(rate) - 1;  // one byte for the closing null header
   static const int kOrder[8] = {CC1, CC3, CC2, CC4, Text1, Text3, Text2, Text4};

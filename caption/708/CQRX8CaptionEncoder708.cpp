@@ -410,6 +410,11 @@ int CQRX8CaptionEncoder708::SetPacketBuffer(const uint8_t* data, int size) {
   return 1;
 }
 
+uint8_t* CQRX8CaptionEncoder708::StartCaptionChannelPacket() {
+  ClearPacketBuffer();
+  return m_packetBuffer;
+}
+
 int CQRX8CaptionEncoder708::CloseCaptionChannelPacket(int position) {
   if (position <= 1) return 1;  // byte 0 alone: no service block went in
   if (!MakeNullServiceBlockHeader(position, &position)) return 0;

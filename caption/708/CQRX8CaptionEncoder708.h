@@ -115,6 +115,10 @@ class CQRX8CaptionEncoder708 {
   int SetPacketBuffer(const uint8_t* data, int size);
   int SetPacketSize(int size);  // 0..256
 
+  // Clears the packet buffer for a new caption channel packet and gives it;
+  // byte 0 is kept for the packet header.
+  uint8_t* StartCaptionChannelPacket();
+
   // Caption channel packet limits: the last position a service block may
   // reach, and the data bytes of one service block (its 5-bit block_size).
   static constexpr int kMaxPacketPosition = 127;

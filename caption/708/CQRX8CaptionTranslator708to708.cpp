@@ -108,10 +108,7 @@ int CQRX8CaptionTranslator708to708::Translate(int frameRate, int field) {
 }
 
 int CQRX8CaptionTranslator708to708::Translate708(int frameRate) {
-  encoder.ClearPacketBuffer();
-  uint8_t* packet = nullptr;
-  encoder.GetPacketBuffer(&packet, nullptr);
-  if (packet == nullptr) return 0;
+  uint8_t* packet = encoder.StartCaptionChannelPacket();
   int p = 1;  // byte 0 is the packet header
   const int limit = GetMax708BytesPerFrame(frameRate) - 1;
   for (int k = 1; k <= 63; k++) {

@@ -61,9 +61,8 @@ bool KR9SimMcc::DecodePacket(const std::string& text, std::vector<uint8_t>* byte
 
 bool KR9SimMcc::Load(const std::string& path, int rate, std::vector<Step>* steps,
                      std::string* error) {
-  std::string text;
-  if (!KR9SimTextFile::Read(path, "", &text, error)) return false;
-  return Parse(text, rate, steps, error);
+  return KR9SimTextFile::ReadAndParse(
+      path, error, [&](const std::string& text) { return Parse(text, rate, steps, error); });
 }
 
 bool KR9SimMcc::Parse(const std::string& text, int rate, std::vector<Step>* steps,

@@ -57,9 +57,8 @@ int64_t KR9SimScc::TimecodeToFrame(const std::string& tc, int rate) {
 
 bool KR9SimScc::Load(const std::string& path, int rate, std::vector<Step>* steps,
                      std::string* error) {
-  std::string text;
-  if (!KR9SimTextFile::Read(path, "", &text, error)) return false;
-  return Parse(text, rate, steps, error);
+  return KR9SimTextFile::ReadAndParse(
+      path, error, [&](const std::string& text) { return Parse(text, rate, steps, error); });
 }
 
 bool KR9SimScc::Parse(const std::string& text, int rate, std::vector<Step>* steps,

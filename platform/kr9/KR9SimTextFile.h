@@ -17,6 +17,14 @@ class KR9SimTextFile {
   static bool Read(const std::string& path, const char* what, std::string* text,
                    std::string* error);
 
+  // Reads a caption file and hands its text to parse(text); a file that
+  // cannot be read fails as Read does, with no "what" in its message.
+  template <class Parse>
+  static bool ReadAndParse(const std::string& path, std::string* error, Parse parse) {
+    std::string text;
+    return Read(path, "", &text, error) && parse(text);
+  }
+
   // Lines of a text, one at a time and numbered from 1. A last line without
   // its '\n' counts; nothing follows a final '\n'. Only the line asked for is
   // copied out, so the lines may as well come from a file being read.
