@@ -18,6 +18,9 @@ namespace {
 
 constexpr uint32_t kNullPair = 0x8080;  // CEA-608 null pair, odd parity
 
+// Exit status of a run whose script could not be loaded.
+constexpr int kBadScriptStatus = 1;
+
 // Frame period of a frame-rate index as a fraction num/den of microseconds;
 // an index outside the table paces at 29.97.
 void FramePeriod(int rate, int64_t* num, int64_t* den) {
@@ -245,7 +248,13 @@ void KR9Sim::LoadEnvironment() {
     } else {
       std::fprintf(stderr, "kr9sim: %s: %s\n", script, error.c_str());
     }
-    opened_ = false;
+    // A script that cannot be played must not pass for a run without
+    // captions: the run ends here, with the capture file left empty.
+    if (capture_) std::fclose(capture_);
+    capture_ = nullptr;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(kBadScriptStatus);
   }
 }
 
@@ -308,7 +317,7 @@ void KR9Sim::LatchNextFrame() {
     Latch(&s.frame);
     ++head_;
   } else {
-    Latch(nullptr);
+    Latch(&s.frame);
     if (--emptyLeft_ == 0) ++head_;
   }
 }

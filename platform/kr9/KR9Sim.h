@@ -43,12 +43,13 @@ struct RegisterWrite {
   uint32_t shift = 0;
 };
 
-// One queued step of a frame script: a frame, a run of empty frames, or a
-// sticky setting that takes effect before the next frame is delivered.
+// One queued step of a frame script: a frame, a run of frames without caption
+// bytes, or a sticky setting that takes effect before the next frame is
+// delivered.
 struct Step {
   enum Kind { kFrame, kEmptyFrames, kBoard, kRegister };
   Kind kind = kFrame;
-  Frame frame;         // kFrame
+  Frame frame;         // kFrame; kEmptyFrames: the pairs each of its frames gives
   int64_t count = 0;   // kEmptyFrames
   int opened = -1;     // kBoard: -1 keeps the setting
   int conversion = -1;

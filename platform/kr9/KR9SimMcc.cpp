@@ -118,7 +118,7 @@ bool KR9SimMcc::Parse(const std::string& text, int rate, std::vector<Step>* step
     if (packet.size() < 4 || packet.size() != static_cast<size_t>(packet[2]) + 4) {
       return fail("packet length does not match its data count");
     }
-    KR9SimTextFile::PadToFrame(at - first, &played, &out);
+    KR9SimTextFile::PadToFrame(at - first, &played, Frame(), &out);
     Step s;
     s.kind = Step::kFrame;
     if (packet[0] == 0x61 && packet[1] == 0x01 && packet[2] > 0) {

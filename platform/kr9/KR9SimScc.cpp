@@ -9,6 +9,8 @@ namespace kr9sim {
 
 namespace {
 
+const int kNullPair = 0x8080;  // CEA-608 null pair, odd parity
+
 // Nominal frames per second of a timecode at a frame-rate index, and whether
 // drop-frame counting exists there (29.97 and 59.94). An index outside the
 // table counts as 29.97, as the card paces it.
@@ -64,6 +66,11 @@ bool KR9SimScc::Load(const std::string& path, int rate, std::vector<Step>* steps
 bool KR9SimScc::Parse(const std::string& text, int rate, std::vector<Step>* steps,
                       std::string* error) {
   std::vector<Step> out;
+  // A line-21 source sends the null pair on both fields in every frame
+  // without caption bytes, and the card takes it as valid.
+  Frame idle;
+  idle.f1 = kNullPair;
+  idle.f2 = kNullPair;
   bool header = false;
   int64_t first = -1;     // frame number of the first timecode
   int64_t previous = -1;  // frame number of the previous timecode
@@ -110,7 +117,7 @@ bool KR9SimScc::Parse(const std::string& text, int rate, std::vector<Step>* step
       p = q;
     }
     if (words.empty()) return fail("timecode " + tc + " without caption words");
-    KR9SimTextFile::PadToFrame(at - first, &played, &out);
+    KR9SimTextFile::PadToFrame(at - first, &played, idle, &out);
     for (uint32_t w : words) {
       Step s;
       s.kind = Step::kFrame;

@@ -67,10 +67,12 @@ int KR9SimTextFile::HexDigit(char c) {
   return -1;
 }
 
-void KR9SimTextFile::PadToFrame(int64_t start, int64_t* played, std::vector<Step>* out) {
+void KR9SimTextFile::PadToFrame(int64_t start, int64_t* played, const Frame& idle,
+                                std::vector<Step>* out) {
   if (start <= *played) return;
   Step gap;
   gap.kind = Step::kEmptyFrames;
+  gap.frame = idle;
   gap.count = start - *played;
   out->push_back(gap);
   *played = start;

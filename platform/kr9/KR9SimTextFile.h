@@ -49,8 +49,10 @@ class KR9SimTextFile {
 
   // Frames of a timecoded file: the line whose timecode lies start frames
   // after the first plays at frame start; frames up to it that no line gave
-  // go out without caption data. *played counts the frames queued.
-  static void PadToFrame(int64_t start, int64_t* played, std::vector<Step>* out);
+  // go out without caption bytes, with the pairs of idle. *played counts the
+  // frames queued.
+  static void PadToFrame(int64_t start, int64_t* played, const Frame& idle,
+                         std::vector<Step>* out);
 };
 
 }  // namespace kr9sim
