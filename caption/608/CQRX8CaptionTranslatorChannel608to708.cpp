@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "caption/608/QRX8Caption608Codes.h"
+#include "caption/708/QRX8Caption708Codes.h"
 
 namespace {
 
@@ -498,7 +499,7 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608MidRowCommand(uint8_t c1, uin
   const int w = GetCurrentWindowId();
   if (r && IsWindowDefined(w)) {
     CaptionWindowInfo& info = windows[w];
-    Send708Char(serviceNumber, 0x20);  // the cell the code takes on screen
+    Send708Char(serviceNumber, cc708::kSpace);  // the cell the code takes on screen
     ComputePenColor(&info.penColor);
     ComputePenAttributes(&info.penAttributes);
     Send708SetPenColor(serviceNumber, &info.penColor);
@@ -521,14 +522,15 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608SpecialCharacterCommand(
 
 int CQRX8CaptionTranslatorChannel608to708::DoBackspace() {
   Base::DoBackspace();
-  return Send708Char(serviceNumber, 0x08);
+  return Send708Char(serviceNumber, cc708::kBS);
 }
 
 int CQRX8CaptionTranslatorChannel608to708::DoDeleteToEndOfRow() {
   int r = Base::DoDeleteToEndOfRow();
   int w = -1;
   if (GetCurrentEditWindow(&w, 0, nullptr) && IsWindowDefined(w)) {
-    for (int n = 33 - cursorColumn; n > 0; --n) Send708CharPair(serviceNumber, 0x10, 0x20);
+    for (int n = 33 - cursorColumn; n > 0; --n)
+      Send708CharPair(serviceNumber, cc708::kEXT1, cc708::kTSP);
     ComputePenLocation(&windows[w].penLocation, w);
     r = Send708SetPenLocation(serviceNumber, &windows[w].penLocation);
   }
@@ -556,7 +558,7 @@ int CQRX8CaptionTranslatorChannel608to708::DoFlashOn() {
   const int w = GetCurrentWindowId();
   if (r && IsWindowDefined(w)) {
     ComputePenColor(&windows[w].penColor);
-    Send708Char(serviceNumber, 0x20);
+    Send708Char(serviceNumber, cc708::kSpace);
     r = Send708SetPenColor(serviceNumber, &windows[w].penColor);
   }
   return r;
@@ -618,7 +620,7 @@ int CQRX8CaptionTranslatorChannel608to708::DoCarriageReturn() {
       CaptionWindowInfo& info = windows[rollUpWindow];
       ComputePenColor(&info.penColor);
       ComputePenAttributes(&info.penAttributes);
-      Send708Char(serviceNumber, 0x0D);
+      Send708Char(serviceNumber, cc708::kCR);
       r = SendPenState(rollUpWindow, false);
     }
   } else if (IsWindowDefined(textWindow)) {
@@ -626,7 +628,7 @@ int CQRX8CaptionTranslatorChannel608to708::DoCarriageReturn() {
     ComputePenColor(&info.penColor);
     ComputePenAttributes(&info.penAttributes);
     ComputePenLocation(&info.penLocation, textWindow);
-    Send708Char(serviceNumber, 0x0D);
+    Send708Char(serviceNumber, cc708::kCR);
     r = SendPenState(textWindow, true);
   }
   return r;

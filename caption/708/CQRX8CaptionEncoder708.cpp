@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "caption/708/QRX8Caption708Codes.h"
 #include "caption/708/QRX8CdpSections.h"
 #include "platform/kr9/QRX8CaptionRegisters.h"
 
@@ -509,7 +510,7 @@ int CQRX8CaptionEncoder708::MakeSetCurrentWindowCommand(int index, int windowID,
     ParameterError(kName);
     return 0;
   }
-  const uint8_t b = static_cast<uint8_t>(0x80 + windowID);  // CW0..CW7
+  const uint8_t b = static_cast<uint8_t>(cc708::kCW0 + windowID);
   return WriteCommand(kName, index, &b, 1, next);
 }
 
@@ -531,7 +532,7 @@ int CQRX8CaptionEncoder708::MakeDefineWindowCommand(int index, int windowID,
     return 0;
   }
   const uint8_t b[7] = {
-      static_cast<uint8_t>(0x98 + windowID),  // DF0..DF7
+      static_cast<uint8_t>(cc708::kDF0 + windowID),
       static_cast<uint8_t>(Flag(w->visible, 0x20) | Flag(w->rowLock, 0x10) |
                            Flag(w->colLock, 0x08) | w->priority),
       static_cast<uint8_t>(Flag(w->relativePos, 0x80) | w->anchorV),
@@ -544,28 +545,28 @@ int CQRX8CaptionEncoder708::MakeDefineWindowCommand(int index, int windowID,
 }
 
 int CQRX8CaptionEncoder708::MakeClearWindowsCommand(int index, uint8_t windowBitmap, int* next) {
-  const uint8_t b[2] = {0x88, windowBitmap};  // CLW
+  const uint8_t b[2] = {cc708::kCLW, windowBitmap};
   return WriteCommand("MakeClearWindowsCommand", index, b, 2, next);
 }
 
 int CQRX8CaptionEncoder708::MakeDisplayWindowsCommand(int index, uint8_t windowBitmap,
                                                       int* next) {
-  const uint8_t b[2] = {0x89, windowBitmap};  // DSW
+  const uint8_t b[2] = {cc708::kDSW, windowBitmap};
   return WriteCommand("MakeDisplayWindowsCommand", index, b, 2, next);
 }
 
 int CQRX8CaptionEncoder708::MakeHideWindowsCommand(int index, uint8_t windowBitmap, int* next) {
-  const uint8_t b[2] = {0x8A, windowBitmap};  // HDW
+  const uint8_t b[2] = {cc708::kHDW, windowBitmap};
   return WriteCommand("MakeHideWindowsCommand", index, b, 2, next);
 }
 
 int CQRX8CaptionEncoder708::MakeToggleWindowsCommand(int index, uint8_t windowBitmap, int* next) {
-  const uint8_t b[2] = {0x8B, windowBitmap};  // TGW
+  const uint8_t b[2] = {cc708::kTGW, windowBitmap};
   return WriteCommand("MakeToggleWindowsCommand", index, b, 2, next);
 }
 
 int CQRX8CaptionEncoder708::MakeDeleteWindowsCommand(int index, uint8_t windowBitmap, int* next) {
-  const uint8_t b[2] = {0x8C, windowBitmap};  // DLW
+  const uint8_t b[2] = {cc708::kDLW, windowBitmap};
   return WriteCommand("MakeDeleteWindowsCommand", index, b, 2, next);
 }
 
@@ -575,17 +576,17 @@ int CQRX8CaptionEncoder708::MakeDelayCommand(int index, int tenths, int* next) {
     ParameterError(kName);
     return 0;
   }
-  const uint8_t b[2] = {0x8D, static_cast<uint8_t>(tenths)};  // DLY
+  const uint8_t b[2] = {cc708::kDLY, static_cast<uint8_t>(tenths)};
   return WriteCommand(kName, index, b, 2, next);
 }
 
 int CQRX8CaptionEncoder708::MakeDelayCancelCommand(int index, int* next) {
-  const uint8_t b = 0x8E;  // DLC
+  const uint8_t b = cc708::kDLC;
   return WriteCommand("MakeDelayCancelCommand", index, &b, 1, next);
 }
 
 int CQRX8CaptionEncoder708::MakeResetCommand(int index, int* next) {
-  const uint8_t b = 0x8F;  // RST
+  const uint8_t b = cc708::kRST;
   return WriteCommand("MakeResetCommand", index, &b, 1, next);
 }
 
@@ -602,7 +603,7 @@ int CQRX8CaptionEncoder708::MakeSetPenAttributesCommand(int index, const PenAttr
     return 0;
   }
   const uint8_t b[3] = {
-      0x90,  // SPA
+      cc708::kSPA,
       static_cast<uint8_t>(a->textTag << 4 | a->offset << 2 | a->penSize),
       static_cast<uint8_t>(Flag(a->italics, 0x80) | Flag(a->underline, 0x40) | a->edgeType << 3 |
                            a->fontStyle),
@@ -621,7 +622,7 @@ int CQRX8CaptionEncoder708::MakeSetPenColorCommand(int index, const PenColor* c,
     ParameterError(kName);
     return 0;
   }
-  const uint8_t b[4] = {0x91, ColorByte(c->foreground, true), ColorByte(c->background, true),
+  const uint8_t b[4] = {cc708::kSPC, ColorByte(c->foreground, true), ColorByte(c->background, true),
                         ColorByte(c->edge, false)};  // SPC
   return WriteCommand(kName, index, b, 4, next);
 }
@@ -637,7 +638,7 @@ int CQRX8CaptionEncoder708::MakeSetPenLocationCommand(int index, const PenLocati
                 kName, l->row, l->column);
     return 0;
   }
-  const uint8_t b[3] = {0x92, static_cast<uint8_t>(l->row & 0x0F),
+  const uint8_t b[3] = {cc708::kSPL, static_cast<uint8_t>(l->row & 0x0F),
                         static_cast<uint8_t>(l->column & 0x3F)};  // SPL
   return WriteCommand(kName, index, b, 3, next);
 }
@@ -657,7 +658,7 @@ int CQRX8CaptionEncoder708::MakeSetWindowAttributesCommand(int index, const Wind
     return 0;
   }
   const uint8_t b[5] = {
-      0x97,  // SWA
+      cc708::kSWA,
       ColorByte(a->fillColor, true),
       static_cast<uint8_t>((a->borderType & 3) << 6 | ColorByte(a->borderColor, false)),
       static_cast<uint8_t>((a->borderType & 4) << 5 | Flag(a->wordWrap, 0x40) |
