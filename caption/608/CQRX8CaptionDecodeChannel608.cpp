@@ -707,8 +707,8 @@ void CQRX8CaptionDecodeChannel608::MoveRollUpBaseRow(int baseRow) {
   if (depth > b) depth = b;
 
   const int m = displayedMemory;
-  uint8_t savedChars[4][33];
-  CellAttributes savedAttrs[4][33];
+  uint8_t savedChars[4][kColumns + 1];
+  CellAttributes savedAttrs[4][kColumns + 1];
   for (int i = 0; i < depth; ++i) {
     std::memcpy(savedChars[i], charMemory[m][b - i], sizeof savedChars[i]);
     std::memcpy(savedAttrs[i], attrMemory[m][b - i], sizeof savedAttrs[i]);

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "caption/708/CQRX8CaptionEncoder708.h"
 #include "caption/708/CQRX8Caption708ServiceBlockQueue.h"
 #include "caption/708/CQRX8Caption708ServiceInfo.h"
 #include "caption/708/CQRX8Caption708Window.h"

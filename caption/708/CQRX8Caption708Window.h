@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "caption/708/CQRX8CaptionEncoder708.h"
 #include "caption/708/CQRX8CaptionDebug.h"
 #include "caption/708/QRX8CaptionTypes.h"
 

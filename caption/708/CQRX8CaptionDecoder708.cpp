@@ -440,7 +440,7 @@ int CQRX8CaptionDecoder708::ParseCaptionChannelPacket(const CaptionChannelPacket
   return 1;
 }
 
-CQRX8CaptionDecoder708::ServiceInfoBlock CQRX8CaptionDecoder708::GetServiceInfo() {
+CQRX8CaptionDecoder708::ServiceInfoPointer CQRX8CaptionDecoder708::GetServiceInfo() {
   return _currSvcInfo.GetServiceInfoData();
 }
 

@@ -101,7 +101,8 @@ struct CDPParseResults {
 
 class CQRX8CaptionDecoder708 {
  public:
-  using ServiceInfoBlock = decltype(std::declval<const CQRX8Caption708ServiceInfo&>().GetServiceInfoData());
+  // The decoder's service information as the encoder takes it.
+  using ServiceInfoPointer = const ServiceInfoBlock*;
 
   // Header (7) and footer (4): anything shorter cannot be a CDP.
   static constexpr int kMinCDPSize = 11;
@@ -145,7 +146,7 @@ class CQRX8CaptionDecoder708 {
   int ProcessCompletedCaptionChannelPackets();
   int ParseCaptionChannelPacket(const CaptionChannelPacketInfo* record);
 
-  ServiceInfoBlock GetServiceInfo();
+  ServiceInfoPointer GetServiceInfo();
   int PeekServiceBlock(int service, int* totalSize, int* blockSize, int* serviceNumber,
                        int* extended);
   int PopServiceBlock(int service, uint8_t* block);
