@@ -85,15 +85,20 @@ TEST(LastColumn, EveryCharacterLandsWhereThe608CursorWroteIt) {
       {"tab offset onto column 31", 0, {0x1420, 0x147E, 0x1722, 'X' << 8 | 'Y', 'Z' << 8},
        {30, 31, 31}, std::string(30, ' ') + "XZ"},
       // The music note at column 32 replaces the "5".
-      {"special character at column 32", 0, kPopOnRow15 + Text(k31 + "5") + std::vector<int>{0x1137},
+      {"special character at column 32", 0,
+       kPopOnRow15 + Text(k31 + "5") + std::vector<int>{0x1137},
        Columns(0, 31) + std::vector<int>{31}, k31 + "\x7F"},
       // The fallback "E" is written at column 32; the backspace of the
       // extended character from column 32 clears columns 31 and 32 (a
       // transparent space blanks the last cell) and the E acute goes to
       // column 31.
-      {"extended character at column 32", 0, kPopOnRow15 + Text(k31 + "E") + std::vector<int>{0x1221},
+      {"extended character at column 32", 0,
+       kPopOnRow15 + Text(k31 + "E") + std::vector<int>{0x1221},
        Columns(0, 31) + std::vector<int>{31, 30}, k31.substr(0, 30) + "\xC9 "},
+      // A mid-row code or Flash On takes its cell as a space.
       {"mid-row code at column 32", 0, kPopOnRow15 + Text(k31 + "56") + std::vector<int>{0x1120},
+       Columns(0, 31) + std::vector<int>{31, 31}, k31 + " "},
+      {"flash on at column 32", 0, kPopOnRow15 + Text(k31 + "56") + std::vector<int>{0x1428},
        Columns(0, 31) + std::vector<int>{31, 31}, k31 + " "},
       // The "6" replaces the "5", then the backspace's transparent space.
       {"backspace at column 32", 0, kPopOnRow15 + Text(k31 + "56") + std::vector<int>{0x1421},

@@ -49,7 +49,8 @@ class PenCheck708 : public CQRX8Caption708Service {
   std::string Row(int window, int row) const {
     std::string s;
     const Win& w = win[window & 7];
-    for (int c = 0; c < w.columns; ++c) s += w.cells[row][c] ? static_cast<char>(w.cells[row][c]) : ' ';
+    for (int c = 0; c < w.columns; ++c)
+      s += w.cells[row][c] ? static_cast<char>(w.cells[row][c]) : ' ';
     return s;
   }
 
