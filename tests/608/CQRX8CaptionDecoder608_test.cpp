@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "caption/608/QRX8Caption608Font.h"
@@ -17,6 +18,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Pair = std::pair<uint8_t, uint8_t>;
+
+// It owns raw buffers.
+static_assert(!std::is_copy_constructible<CQRX8CaptionDecoder608>::value, "no copies");
+static_assert(!std::is_copy_assignable<CQRX8CaptionDecoder608>::value, "no copies");
 
 class TestDecoder : public CQRX8CaptionDecoder608 {
  public:
@@ -581,6 +586,12 @@ TEST(CaptionDecoder608, ScreenDump) {
   d.SetDebugFlags(kDebug608);
   EXPECT_EQ("   Field 1 [CC1]: 0x14  0x2f  [EOC] End of Caption (flip memories)  \n",
             Traced(d, {{0x14, 0x2F}}, 1));
+  // The dump stands under 0x10 as it is, whatever the shift; the trace does not.
+  ASSERT_EQ(1, d.SetDisplayChannel(CC1));
+  d.SetDebugFlagShift(1);
+  const std::string shifted = Traced(d, {{0, 0}, {0x14, 0x2F}}, 1);
+  EXPECT_EQ(0u, shifted.find(rule)) << shifted;
+  EXPECT_EQ(std::string::npos, shifted.find("Field")) << shifted;
   ASSERT_EQ(1, d.SetDisplayChannel(XDS));
   testing::internal::CaptureStdout();
   d.DebugDumpScreen();
