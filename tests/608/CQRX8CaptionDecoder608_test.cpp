@@ -189,16 +189,16 @@ Bytes Italic(int r) {
 TEST(CaptionDecoder608, CellBytes) {
   using namespace cell_attr;
   const CellCase cases[] = {
-      {"V1 upright", 0x7F, 0, 486, 0, Upright},
-      {"V2 scale 2", 0x7F, 0, 1000, 0, Upright2},
-      {"V4 underline on a space", 0x20, kUnderline, 486, 0, UnderlineOnly},
-      {"V5 italics", 0x7F, kItalics, 486, 0, Italic},
-      {"V6 semi-transparent", 0x7F, kOpacity608SemiTransparent << kOpacityShift, 486, 0, Upright},
-      {"V6 transparent", 0x7F, kOpacity608Transparent << kOpacityShift, 486, 0, Upright},
-      {"V7 flash shown at 0", 0x7F, kFlash, 486, 0, Upright},
-      {"V7 flash shown at 15", 0x7F, kFlash, 486, 15, Upright},
-      {"V7 flash blank at 16", 0x7F, kFlash | kUnderline, 486, 16, Background},
-      {"V7 flash blank at 29", 0x7F, kFlash | kUnderline, 486, 29, Background},
+      {"upright block", 0x7F, 0, 486, 0, Upright},
+      {"block at scale 2", 0x7F, 0, 1000, 0, Upright2},
+      {"underline on a space", 0x20, kUnderline, 486, 0, UnderlineOnly},
+      {"italic block", 0x7F, kItalics, 486, 0, Italic},
+      {"semi-transparent background", 0x7F, kOpacity608SemiTransparent << kOpacityShift, 486, 0, Upright},
+      {"transparent background", 0x7F, kOpacity608Transparent << kOpacityShift, 486, 0, Upright},
+      {"flash shown at 0", 0x7F, kFlash, 486, 0, Upright},
+      {"flash shown at 15", 0x7F, kFlash, 486, 15, Upright},
+      {"flash blank at 16", 0x7F, kFlash | kUnderline, 486, 16, Background},
+      {"flash blank at 29", 0x7F, kFlash | kUnderline, 486, 29, Background},
       {"solid block for 0x95", 0x95, 0, 486, 0, Upright},
   };
   for (const CellCase& c : cases) {
