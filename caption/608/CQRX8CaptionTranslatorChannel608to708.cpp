@@ -387,16 +387,33 @@ int CQRX8CaptionTranslatorChannel608to708::SendPenState(int window, bool locatio
   return location ? Send708SetPenLocation(serviceNumber, &w.penLocation) : r;
 }
 
+// The 608 cursor stays on column 32 and the next character replaces the one
+// there, but the 708 pen moves on past the window's last cell. Before a
+// character the 608 channel writes at column 32 the pen goes back to that cell.
+int CQRX8CaptionTranslatorChannel608to708::SendPenToLastColumn(int column) {
+  const int w = GetCurrentWindowId();
+  if (column != kColumns || !IsWindowDefined(w)) return 1;
+  PenLocation& l = windows[w].penLocation;
+  ComputePenLocation(&l, w);
+  l.column = kColumns - 1;
+  return Send708SetPenLocation(serviceNumber, &l);
+}
+
 int CQRX8CaptionTranslatorChannel608to708::Parse608Characters(uint8_t c1, uint8_t c2,
                                                               const char** description) {
+  int column = cursorColumn;
   int r = Base::Parse608Characters(c1, c2, description);
   // Exactly the bytes the 608 memory took, in order; bytes below 0x20 are
   // no characters and must not reach the 708 stream as C0 codes.
   const uint8_t bytes[2] = {c1, c2};
   for (uint8_t b : bytes) {
-    if (b < 0x20 || b > 0x7F) continue;
+    if (b < 0x20) continue;
+    const int at = column;
+    if (column < kColumns) ++column;
+    if (b > 0x7F) continue;
     uint8_t code = 0, ext = 0;
     Translate608Char(b, &code, &ext);
+    SendPenToLastColumn(at);
     r = SendTranslated(code, ext);
   }
   MarkCurrentWindowText();
@@ -495,10 +512,12 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608PACCommand(uint8_t c1, uint8_
 
 int CQRX8CaptionTranslatorChannel608to708::Parse608MidRowCommand(uint8_t c1, uint8_t c2,
                                                                  const char** description) {
+  const int column = cursorColumn;
   int r = Base::Parse608MidRowCommand(c1, c2, description);
   const int w = GetCurrentWindowId();
   if (r && IsWindowDefined(w)) {
     CaptionWindowInfo& info = windows[w];
+    SendPenToLastColumn(column);
     Send708Char(serviceNumber, cc708::kSpace);  // the cell the code takes on screen
     ComputePenColor(&info.penColor);
     ComputePenAttributes(&info.penAttributes);
@@ -513,15 +532,27 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608SpecialCharacterCommand(
     uint8_t c1, uint8_t c2, const char** description) {
   // For an extended character the base backs up over its fallback first,
   // through DoBackspace, which sends the 708 BS.
+  const int column = cursorColumn;
   Base::Parse608SpecialCharacterCommand(c1, c2, description);
   const Code708 c = SpecialCharCode(c1, c2);
+  // An extended character goes where its backspace left the cursor, never
+  // on column 32.
+  if (c1 == 0x11 || c1 == 0x19) SendPenToLastColumn(column);
   const int r = SendTranslated(c.code, c.ext);
   MarkCurrentWindowText();
   return r;
 }
 
 int CQRX8CaptionTranslatorChannel608to708::DoBackspace() {
+  const int column = cursorColumn;
   Base::DoBackspace();
+  if (column == kColumns && IsWindowDefined(GetCurrentWindowId())) {
+    // From column 32 the 608 backspace clears columns 31 and 32: blank the
+    // last cell, then back up from it over column 31.
+    SendPenToLastColumn(column);
+    Send708CharPair(serviceNumber, cc708::kEXT1, cc708::kTSP);
+    SendPenToLastColumn(column);
+  }
   return Send708Char(serviceNumber, cc708::kBS);
 }
 
@@ -529,6 +560,7 @@ int CQRX8CaptionTranslatorChannel608to708::DoDeleteToEndOfRow() {
   int r = Base::DoDeleteToEndOfRow();
   int w = -1;
   if (GetCurrentEditWindow(&w, 0, nullptr) && IsWindowDefined(w)) {
+    SendPenToLastColumn(cursorColumn);
     for (int n = 33 - cursorColumn; n > 0; --n)
       Send708CharPair(serviceNumber, cc708::kEXT1, cc708::kTSP);
     ComputePenLocation(&windows[w].penLocation, w);
@@ -554,10 +586,12 @@ int CQRX8CaptionTranslatorChannel608to708::DoRollUp(int rows) {
 }
 
 int CQRX8CaptionTranslatorChannel608to708::DoFlashOn() {
+  const int column = cursorColumn;
   int r = Base::DoFlashOn();
   const int w = GetCurrentWindowId();
   if (r && IsWindowDefined(w)) {
     ComputePenColor(&windows[w].penColor);
+    SendPenToLastColumn(column);
     Send708Char(serviceNumber, cc708::kSpace);
     r = Send708SetPenColor(serviceNumber, &windows[w].penColor);
   }

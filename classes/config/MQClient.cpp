@@ -109,6 +109,13 @@ int MQClient::Set(int paramID, int value) {
 }
 
 int MQClient::GetConfigParam(int paramID) {
+  int value = 0;
+  ReadConfigParam(paramID, &value);
+  return value;
+}
+
+bool MQClient::ReadConfigParam(int paramID, int* value) {
+  *value = 0;
   SemaphoreHelper guard(_Semaphore);
   ConfigRequest request;
   request.mtype = kMsgGetConfigParam;
@@ -118,18 +125,19 @@ int MQClient::GetConfigParam(int paramID) {
   request.w5 = _ClientID;
   if (SendRequest(_ConfigMgrQ, request) == -1) {
     ReportError("MQClient::GetConfigParam - msgsnd failed", 0, nullptr);
-    return 0;
+    return false;
   }
   // A stale reply of an earlier exchange is dropped, not taken for ours.
   ConfigReply reply;
   do {
     if (ReceiveFixed(_ClientQ, &reply, kConfigReplyText, kMsgGetReply, 0) == -1) {
       ReportError("MQClient::GetConfigParam - msgrcv failed", 0, nullptr);
-      return 0;
+      return false;
     }
   } while (!CheckReply(request, reply));
   SetStampValue(reply.stamp);
-  return reply.value;
+  *value = reply.value;
+  return true;
 }
 
 int MQClient::GetConfigID() { return _ConfigID; }
@@ -407,8 +415,11 @@ int MQClient::WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs) {
         std::string text;
         stringValue->GetValue(&text);
         SetStampValue(header.stamp);
-        const ParamDescriptor* d = GetDescriptor(static_cast<eParamID>(stringValue->GetParamID()));
-        if (d != nullptr) event->SetParamType(d->GetDisplayType());
+        // A stream-34 change always carries text, whatever the descriptor
+        // (or its absence) says: listeners and the frame loop must never
+        // take it for an integer change.
+        GetDescriptor(static_cast<eParamID>(stringValue->GetParamID()));
+        event->SetParamType(ConfigValue::kStringParamType);
         event->SetParamID(stringValue->GetParamID());
         event->SetStrValue(std::move(text));
         event->SetStamp(&header.stamp);

@@ -65,6 +65,11 @@ class MQClient : public Config, public Runnable {
 
   int GetClientID() const { return _ClientID; }
 
+  // GetConfigParam that also says whether the manager answered: false (value
+  // 0) when the request could not be sent or no reply came, so a 0 that
+  // stands for a failure is never taken for the parameter's value.
+  bool ReadConfigParam(int paramID, int* value);
+
   // Tests make thread creation fail through this.
   using ThreadCreator = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
   void SetThreadCreatorForTesting(ThreadCreator creator) { _CreateThread = creator; }

@@ -113,6 +113,12 @@ void MQFactory::Forget(const MQClient* client) {
   }
 }
 
+void MQFactory::Drop(MQClient* client) {
+  if (client == nullptr) return;
+  Forget(client);
+  if (client->_Factory == this) client->_Factory = nullptr;
+}
+
 void MQFactory::DrainMessageQueue(int queue, long type, int size) {
   if (size <= 3) return;
   const size_t text = static_cast<size_t>(size) - 4;

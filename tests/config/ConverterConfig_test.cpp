@@ -73,4 +73,19 @@ TEST_F(ConverterConfigTest, StartUpReadsThenOneFoldedChangePerFrame) {
   EXPECT_EQ(4, g_captionState.conversionMode);
 }
 
+// A text change of the switch (a string event for an integer parameter) is
+// consumed and ignored: the translator stays on.
+TEST_F(ConverterConfigTest, AStringChangeOfTheSwitchIsIgnored) {
+  CaptureStderr();
+  CaptionConverterStart();
+  GetCapturedStderr();
+  ASSERT_EQ(1, g_captionState.translateEnable);
+  manager->SetString(eParamID_ClosedCaptionEnable, "text");
+  CaptureStderr();
+  EXPECT_EQ(0, GetUIStatus(&g_captionState));
+  EXPECT_EQ(0, GetUIStatus(&g_captionState));
+  EXPECT_EQ("::GetDescriptor - invalid paramID 2030632960\n", GetCapturedStderr());
+  EXPECT_EQ(1, g_captionState.translateEnable);
+}
+
 }  // namespace
