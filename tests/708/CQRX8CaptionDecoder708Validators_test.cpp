@@ -121,8 +121,8 @@ TEST_F(ValidatorTest, WalkRestoresEveryDebugFlag) {
   int flag = 0;
   d->ParseSMPTE334AncPacket(&flag);
   EXPECT_EQ(kDebug608, d->debug.debugFlags);
-  EXPECT_EQ(kDebug608, d->_services[63].debug.debugFlags);
-  EXPECT_EQ(kDebug608, d->_services[0].windows[7].debug.debugFlags);
+  EXPECT_EQ(kDebug608, d->_services[63].GetDebugFlags());
+  EXPECT_EQ(kDebug608, d->_services[0].GetWindow(7).GetDebugFlags());
   EXPECT_TRUE(testlines::Lines().empty());
 }
 

@@ -252,7 +252,7 @@ TEST_F(TranslatorTest, ResetEmptiesTheDecoderAndKeepsItsSequence) {
   t->GetDebugParseResults(&r);
   EXPECT_EQ(0, r.header.cdp_identifier);
   t->SetDebugFlags(kDebug708);
-  EXPECT_EQ(kDebug708, t->decoder._services[5].debug.debugFlags);
+  EXPECT_EQ(kDebug708, t->decoder._services[5].GetDebugFlags());
 }
 
 TEST_F(TranslatorTest, FrameBufferRoadBothWays) {
