@@ -291,6 +291,16 @@ int CQRX8CaptionDecoder708::Get608DataFromQueue(int field, uint8_t* char1, uint8
   return _field1Queue.Get608DataFromQueue(char1, char2, valid);
 }
 
+int CQRX8CaptionDecoder708::Add608DataToQueue(int field, uint8_t char1, uint8_t char2, int valid) {
+  if (field == 2) return _field2Queue.Add608DataToQueue(char1, char2, valid);
+  return _field1Queue.Add608DataToQueue(char1, char2, valid);
+}
+
+int CQRX8CaptionDecoder708::AddCommandsToServiceQueue(int service, const uint8_t* data, int size) {
+  if (service < 0 || service > 63) return 1;
+  return _services[service].AddCommandsToQueue(data, size);
+}
+
 int CQRX8CaptionDecoder708::GetDTVCCFrameData(uint8_t** data, int* count) {
   if (data == nullptr || count == nullptr) return 0;
   *data = _dtvccData;

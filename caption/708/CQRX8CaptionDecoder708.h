@@ -179,6 +179,20 @@ class CQRX8CaptionDecoder708 {
   void DebugHexDump(const uint8_t* data, int count, uint32_t category, const char* prefix);
   void DebugHexDumpLine(const uint8_t* data, int count, uint32_t category, const char* prefix);
 
+  // Queues a 608 pair on a field (2: field 2, else field 1), as the cc_data
+  // section of a CDP does.
+  int Add608DataToQueue(int field, uint8_t char1, uint8_t char2, int valid);
+  // Queues commands to a service as one service block of a packet does; the
+  // result is the service's.
+  int AddCommandsToServiceQueue(int service, const uint8_t* data, int size);
+
+  // The decoder's state, read-only, for dumps and checks.
+  const CDPParseResults& GetParseResults() const { return _parseResults; }
+  const CQRX8Caption708ServiceInfo& GetCurrentServiceInfo() const { return _currSvcInfo; }
+  const CQRX8Caption708Service& GetService(int service) const { return _services[service & 63]; }
+  uint16_t GetPreviousSequence() const { return _prevSequence; }
+
+ protected:
   uint8_t _cdpData[256];
   int _cdpSize;
   Caption608Data _frame608Data[3];

@@ -81,7 +81,7 @@ void CQRX8CaptionTranslator708to708::SetDebugFlagShift(uint32_t shift) {
 }
 
 void CQRX8CaptionTranslator708to708::GetDebugParseResults(CDPParseResults* out) {
-  if (out != nullptr) *out = decoder._parseResults;
+  if (out != nullptr) *out = decoder.GetParseResults();
 }
 
 int CQRX8CaptionTranslator708to708::Translate(int frameRate, int field) {

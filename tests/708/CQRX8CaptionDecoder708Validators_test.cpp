@@ -9,6 +9,7 @@
 #include "caption/708/CQRX8CaptionDecoder708.h"
 #include "tests/708/AncCardDouble.h"
 #include "tests/708/CaptureLines.h"
+#include "tests/708/TestAccess708.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ const char* kMalformedLength =
 class ValidatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    d = std::make_unique<CQRX8CaptionDecoder708>();
+    d = std::make_unique<TestDecoder708>();
     testlines::Lines().clear();
     d->SetDebugPrintFunction(testlines::Capture);
   }
@@ -40,7 +41,7 @@ class ValidatorTest : public ::testing::Test {
       if (l.text == line) return true;
     return false;
   }
-  std::unique_ptr<CQRX8CaptionDecoder708> d;
+  std::unique_ptr<TestDecoder708> d;
 };
 
 TEST_F(ValidatorTest, WalkOfAValidCdpFillsTheRecords) {

@@ -8,6 +8,7 @@
 
 #include "tests/708/AncCardDouble.h"
 #include "tests/708/CaptureLines.h"
+#include "tests/708/TestAccess708.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ const char* kMalformed2111 =
 class DecoderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    d = std::make_unique<CQRX8CaptionDecoder708>();
+    d = std::make_unique<TestDecoder708>();
     d->SetCard(&card);
     testlines::Lines().clear();
   }
@@ -90,7 +91,7 @@ class DecoderTest : public ::testing::Test {
     return testing::internal::GetCapturedStdout();
   }
   testcard::AncCard card;
-  std::unique_ptr<CQRX8CaptionDecoder708> d;
+  std::unique_ptr<TestDecoder708> d;
 };
 
 TEST_F(DecoderTest, ValidCdpFillsQueuesPoolAndServiceInfo) {
