@@ -16,8 +16,6 @@ namespace kr9sim {
 
 namespace {
 
-constexpr uint32_t kNullPair = 0x8080;  // CEA-608 null pair, odd parity
-
 // Exit status of a run whose script could not be loaded.
 constexpr int kBadScriptStatus = 1;
 

@@ -13,6 +13,10 @@ class CQRX8Card;
 
 namespace kr9sim {
 
+// CEA-608 null pair 0x80 0x80 as sent, odd parity bits set: what line 21
+// carries when there is nothing to say.
+constexpr uint32_t kNullPair = 0x8080;
+
 // One frame's inputs. A negative value of a sticky field keeps the value of
 // the previous frame.
 struct Frame {

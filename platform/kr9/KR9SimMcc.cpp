@@ -74,14 +74,9 @@ bool KR9SimMcc::Parse(const std::string& text, int rate, std::vector<Step>* step
   int64_t first = -1;   // frame number of the first timecode
   int64_t played = 0;   // frames queued since the first timecode
   KR9SimTextFile::LineReader lines(text);
-  int lineNumber = 0;
-  auto fail = [&](const std::string& message) {
-    *error = "line " + std::to_string(lineNumber) + ": " + message;
-    return false;
-  };
+  auto fail = [&](const std::string& message) { return lines.Fail(message, error); };
   std::string line;
   while (lines.NextCaptionLine(&line)) {
-    lineNumber = lines.LineNumber();
     if (!header) {
       if (line != "File Format=MacCaption_MCC V1.0" && line != "File Format=MacCaption_MCC V2.0") {
         return fail("expected \"File Format=MacCaption_MCC V1.0\" or V2.0");
@@ -127,10 +122,7 @@ bool KR9SimMcc::Parse(const std::string& text, int rate, std::vector<Step>* step
     out.push_back(std::move(s));
     ++played;
   }
-  if (!header) {
-    lineNumber = 1;
-    return fail("expected \"File Format=MacCaption_MCC V1.0\" or V2.0");
-  }
+  if (!header) return lines.Fail("expected \"File Format=MacCaption_MCC V1.0\" or V2.0", error, 1);
   for (Step& s : out) steps->push_back(std::move(s));
   return true;
 }

@@ -9,8 +9,6 @@ namespace kr9sim {
 
 namespace {
 
-const int kNullPair = 0x8080;  // CEA-608 null pair, odd parity
-
 // Nominal frames per second of a timecode at a frame-rate index, and whether
 // drop-frame counting exists there (29.97 and 59.94). An index outside the
 // table counts as 29.97, as the card paces it.
@@ -69,21 +67,16 @@ bool KR9SimScc::Parse(const std::string& text, int rate, std::vector<Step>* step
   // A line-21 source sends the null pair on both fields in every frame
   // without caption bytes, and the card takes it as valid.
   Frame idle;
-  idle.f1 = kNullPair;
-  idle.f2 = kNullPair;
+  idle.f1 = static_cast<int>(kNullPair);
+  idle.f2 = static_cast<int>(kNullPair);
   bool header = false;
   int64_t first = -1;     // frame number of the first timecode
   int64_t previous = -1;  // frame number of the previous timecode
   int64_t played = 0;     // frames queued since the first timecode
   KR9SimTextFile::LineReader lines(text);
-  int lineNumber = 0;
-  auto fail = [&](const std::string& message) {
-    *error = "line " + std::to_string(lineNumber) + ": " + message;
-    return false;
-  };
+  auto fail = [&](const std::string& message) { return lines.Fail(message, error); };
   std::string line;
   while (lines.NextCaptionLine(&line)) {
-    lineNumber = lines.LineNumber();
     if (line.empty()) continue;
     if (!header) {
       if (line != "Scenarist_SCC V1.0") return fail("expected \"Scenarist_SCC V1.0\"");
@@ -126,10 +119,7 @@ bool KR9SimScc::Parse(const std::string& text, int rate, std::vector<Step>* step
       ++played;
     }
   }
-  if (!header) {
-    lineNumber = 1;
-    return fail("expected \"Scenarist_SCC V1.0\"");
-  }
+  if (!header) return lines.Fail("expected \"Scenarist_SCC V1.0\"", error, 1);
   for (Step& s : out) steps->push_back(std::move(s));
   return true;
 }

@@ -60,6 +60,13 @@ bool KR9SimTextFile::LineReader::NextCaptionLine(std::string* line) {
   return true;
 }
 
+bool KR9SimTextFile::LineReader::Fail(const std::string& message, std::string* error,
+                                      int line) const {
+  if (line <= 0) line = lineNumber_ > 0 ? lineNumber_ : 1;
+  *error = "line " + std::to_string(line) + ": " + message;
+  return false;
+}
+
 int KR9SimTextFile::HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;

@@ -37,6 +37,9 @@ class KR9SimTextFile {
     // removed, and on line 1 the UTF-8 byte-order mark.
     bool NextCaptionLine(std::string* line);
     int LineNumber() const { return lineNumber_; }
+    // A parse error: "line N: message" in *error, N the line given or the
+    // line read last (1 before any); false.
+    bool Fail(const std::string& message, std::string* error, int line = 0) const;
 
    private:
     const std::string& text_;
