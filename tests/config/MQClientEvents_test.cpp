@@ -148,17 +148,25 @@ TEST_F(EventTest, AHeaderWithoutBodyDoesNotStallTheFrameLoop) {
   EXPECT_EQ(0u, Waiting(ClientQueue(4)));
 }
 
-TEST_F(EventTest, AnOversizedEventIsCutNotBlockingEveryLaterOne) {
+// A type-33 message is 24 bytes of text: one longer (8,000 bytes of 'A') or
+// shorter is no change event, and never blocks the ones behind it.
+TEST_F(EventTest, AnEventOfAnotherLengthIsDroppedNotTakenCut) {
   const int q = ClientQueue(4);
-  ASSERT_TRUE(Send(q, 33, {0, kMode, 4, 0, 1, 5, 9, 9, 9, 9}));
+  ASSERT_TRUE(Send(q, 33, std::vector<int32_t>(2000, 0x41414141)));
+  ASSERT_TRUE(Send(q, 33, {0, kMode, 4, 0, 1}));  // 20 bytes
   ConfigEvent e;
   CaptureStderr();
-  EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
-  EXPECT_EQ(4, e.GetIntValue());
+  EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  EXPECT_EQ(0, e.GetParamID());
+  ASSERT_EQ(2u, cfgtest::HookTexts().size());
+  EXPECT_EQ("MQClient - type 33 message of 28 bytes dropped, its layout has 24", cfgtest::HookTexts()[0]);
+  EXPECT_EQ("MQClient - type 33 message of 20 bytes dropped, its layout has 24", cfgtest::HookTexts()[1]);
   manager->SetInt(kSwitch, 0);
   EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
   EXPECT_EQ(kSwitch, e.GetParamID());
-  GetCapturedStderr();
+  EXPECT_EQ(0, e.GetIntValue());
+  EXPECT_EQ(kSwitchLine, GetCapturedStderr());
+  EXPECT_EQ(0u, Waiting(q));
 }
 
 TEST(MakePauseTest, MillisecondsSplitIntoSecondsAndNanoseconds) {
