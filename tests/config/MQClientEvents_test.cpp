@@ -169,6 +169,27 @@ TEST_F(EventTest, AnEventOfAnotherLengthIsDroppedNotTakenCut) {
   EXPECT_EQ(0u, Waiting(q));
 }
 
+// Stream headers are 24 bytes of text and bodies the length their header
+// gives: other lengths are dropped, not read as a change.
+TEST_F(EventTest, StreamMessagesOfAnotherLengthAreDropped) {
+  const int q = ClientQueue(4);
+  StringValue text(0, 0x32050000, 12, "x");
+  ASSERT_TRUE(Send(q, 34, {5, 0, 40, 1024, 1, 0, 0x41414141}));  // a header one word long
+  ConfigEvent e;
+  EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  ASSERT_EQ(1u, cfgtest::HookTexts().size());
+  EXPECT_EQ("IPCDeSerializer::Read - type 34 message of 28 bytes dropped, 24 expected", cfgtest::HookTexts()[0]);
+  // A right header whose body is one word longer than it says.
+  ASSERT_TRUE(manager->InjectStream(4, 34, 6, text, false, 8));
+  cfgtest::HookTexts().clear();
+  EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  EXPECT_EQ(0, e.GetParamID());
+  ASSERT_EQ(1u, cfgtest::HookTexts().size());
+  EXPECT_EQ(0u, cfgtest::HookTexts()[0].find("IPCDeSerializer::Read - type 35 message of 8 bytes dropped, 4 expected"))
+      << cfgtest::HookTexts()[0];
+  EXPECT_EQ(0u, Waiting(q));
+}
+
 TEST(MakePauseTest, MillisecondsSplitIntoSecondsAndNanoseconds) {
   const timespec a = MQClient::MakePause(1500);
   EXPECT_EQ(1, a.tv_sec);

@@ -90,7 +90,6 @@ TEST_F(QueueLinkTest, EveryQueueIsMadeForOwnerAndGroupOnly) {
 // manager's (such as a forged change event).
 TEST_F(QueueLinkTest, AnotherUserCanNeitherReadNorSend) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-  if ((MQKeyScheme::kQueueMode & 07) != 0) GTEST_SKIP() << "built with queues open to every user";
   Connect();
   const int clientQ = factory->GetClientQ(kConverter);
   const int managerQ = factory->GetConfigMgrQ("");
