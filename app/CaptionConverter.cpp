@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -49,7 +50,7 @@ int32_t ConversionFromCard(uint32_t reg131) {
 // Start-up reads wait for the manager as long as it takes; after this long
 // the console says what the converter waits for.
 const long kManagerNoticeMs = 5000;
-const long kStartUpPollMs = 10;
+const long kStartUpPollMs = 2;
 
 // The two watched values as the configuration last gave them (start-up
 // reads and change events). A re-read after the link came back applies
@@ -78,8 +79,15 @@ long MsSince(const timespec& t0) {
 
 void PauseMs(long ms) {
   timespec t{ms / 1000, (ms % 1000) * 1000000L};
-  while (nanosleep(&t, &t) == -1) {
+  while (nanosleep(&t, &t) == -1 && errno == EINTR) {
   }
+}
+
+// Said once, however long the manager stays away.
+void NoticeWaiting(const timespec& since, bool* noticed) {
+  if (*noticed || MsSince(since) < kManagerNoticeMs) return;
+  *noticed = true;
+  std::fprintf(stderr, "#main - waiting for the configuration manager\n");
 }
 
 // A start-up read that is never taken as 0 when it failed: the request is
@@ -96,17 +104,13 @@ int StartUpRead(int paramID, const timespec& since, bool* noticed) {
       if (got == 1 && requestID == request) return value;
       if (got == -1) break;
       if (got == 0) {
-        if (!*noticed && MsSince(since) >= kManagerNoticeMs) {
-          *noticed = true;
-          std::fprintf(stderr, "#main - waiting for the configuration manager\n");
-        }
+        NoticeWaiting(since, noticed);
         PauseMs(kStartUpPollMs);
       }
     }
-    if (!*noticed && MsSince(since) >= kManagerNoticeMs) {
-      *noticed = true;
-      std::fprintf(stderr, "#main - waiting for the configuration manager\n");
-    }
+    // Not sent, or its answer cannot come: the client re-opens its queues
+    // (once a second) and the request goes again.
+    NoticeWaiting(since, noticed);
     PauseMs(kStartUpPollMs);
   }
 }
