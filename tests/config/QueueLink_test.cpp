@@ -146,6 +146,11 @@ TEST_F(QueueLinkTest, AMissingKeyFileIsSaidAndSharesNoQueue) {
     FILE* made = fopen(f.c_str(), "w");
     ASSERT_NE(nullptr, made);
     fclose(made);
+    // New files, new keys: recorded so the folder's clean-up removes them.
+    FILE* record = fopen((keys.dir + "/.keys").c_str(), "a");
+    ASSERT_NE(nullptr, record);
+    fprintf(record, "0x%08x\n", static_cast<unsigned>(keys.KeyOf(f)));
+    fclose(record);
   }
   StartManager();
   EXPECT_TRUE(Poll([&](int, const ConfigEvent&) { return !client->LinkLost(); }, 2500));
