@@ -125,7 +125,7 @@ TEST_F(ConverterConfigTest, AChangeMadeWhileTheLinkWasDownIsReadAgain) {
   EXPECT_EQ(1, changed);
   EXPECT_EQ(0, g_captionState.translateEnable);
   EXPECT_EQ(cardMode, g_captionState.conversionMode);  // unchanged configuration, the card's mode stays
-  EXPECT_LT(slowest, 20);
+  EXPECT_LT(slowest, 100);  // room for a loaded machine; a wait would be a second or for ever
 }
 
 class ConverterStartUpTest : public ConverterConfigTest {

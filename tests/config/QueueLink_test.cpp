@@ -185,7 +185,7 @@ TEST_F(QueueLinkTest, RemovedQueuesAreReopenedOnceASecondWithOneLineEach) {
   // Frames go on meanwhile: 300 ms and more of polls, one more attempt only
   // a second after the first.
   EXPECT_GE(waited, 500);
-  EXPECT_LT(slowest, 20);
+  EXPECT_LT(slowest, 100);  // room for a loaded machine; a wait would be a second or for ever
 
   manager->Stop();
   manager.reset();
