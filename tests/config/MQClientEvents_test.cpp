@@ -152,17 +152,46 @@ TEST_F(EventTest, AHeaderWithoutBodyDoesNotStallTheFrameLoop) {
   EXPECT_EQ(0u, Waiting(ClientQueue(4)));
 }
 
-TEST_F(EventTest, AnOversizedEventIsCutNotBlockingEveryLaterOne) {
+// A type-33 message is 24 bytes of text: one longer (8,000 bytes of 'A') or
+// shorter is no change event, and never blocks the ones behind it.
+TEST_F(EventTest, AnEventOfAnotherLengthIsDroppedNotTakenCut) {
   const int q = ClientQueue(4);
-  ASSERT_TRUE(Send(q, 33, {0, kMode, 4, 0, 1, 5, 9, 9, 9, 9}));
+  ASSERT_TRUE(Send(q, 33, std::vector<int32_t>(2000, 0x41414141)));
+  ASSERT_TRUE(Send(q, 33, {0, kMode, 4, 0, 1}));  // 20 bytes
   ConfigEvent e;
   CaptureStderr();
-  EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
-  EXPECT_EQ(4, e.GetIntValue());
+  EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  EXPECT_EQ(0, e.GetParamID());
+  ASSERT_EQ(2u, cfgtest::HookTexts().size());
+  EXPECT_EQ("MQClient - type 33 message of 28 bytes dropped, its layout has 24", cfgtest::HookTexts()[0]);
+  EXPECT_EQ("MQClient - type 33 message of 20 bytes dropped, its layout has 24", cfgtest::HookTexts()[1]);
   manager->SetInt(kSwitch, 0);
   EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
   EXPECT_EQ(kSwitch, e.GetParamID());
-  GetCapturedStderr();
+  EXPECT_EQ(0, e.GetIntValue());
+  EXPECT_EQ(kSwitchLine, GetCapturedStderr());
+  EXPECT_EQ(0u, Waiting(q));
+}
+
+// Stream headers are 24 bytes of text and bodies the length their header
+// gives: other lengths are dropped, not read as a change.
+TEST_F(EventTest, StreamMessagesOfAnotherLengthAreDropped) {
+  const int q = ClientQueue(4);
+  StringValue text(0, 0x32050000, 12, "x");
+  ASSERT_TRUE(Send(q, 34, {5, 0, 40, 1024, 1, 0, 0x41414141}));  // a header one word long
+  ConfigEvent e;
+  EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  ASSERT_EQ(1u, cfgtest::HookTexts().size());
+  EXPECT_EQ("IPCDeSerializer::Read - type 34 message of 28 bytes dropped, 24 expected", cfgtest::HookTexts()[0]);
+  // A right header whose body is one word longer than it says.
+  ASSERT_TRUE(manager->InjectStream(4, 34, 6, text, false, 8));
+  cfgtest::HookTexts().clear();
+  EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  EXPECT_EQ(0, e.GetParamID());
+  ASSERT_EQ(1u, cfgtest::HookTexts().size());
+  EXPECT_EQ(0u, cfgtest::HookTexts()[0].find("IPCDeSerializer::Read - type 35 message of 8 bytes dropped, 4 expected"))
+      << cfgtest::HookTexts()[0];
+  EXPECT_EQ(0u, Waiting(q));
 }
 
 bool SendWaiting(int q, const std::vector<int32_t>& words) {
