@@ -10,6 +10,7 @@
 #include "classes/config/ConfigFactory.h"
 #include "classes/config/MQClient.h"
 #include "classes/config/params/ParamID.h"
+#include "platform/kr9/QRX8CaptionRegisters.h"
 
 // The 608-to-708 translator is built first and the 708-to-708 translator
 // second; both live for the whole process and get the card later.
@@ -38,7 +39,7 @@ const FrameHandler kFrameHandlers[] = {
 
 // The conversion the card reports in register 131 bits 27-24.
 int32_t ConversionFromCard(uint32_t reg131) {
-  switch ((reg131 >> 24) & 0xF) {
+  switch ((reg131 & qrx8reg::kConversionMask) >> qrx8reg::kConversionShift) {
     case 1: return eUpDownCross_Downconverting;
     case 2: return eUpDownCross_Upconverting;
     case 4: return eUpDownCross_CrossDownconverting;
@@ -187,7 +188,8 @@ void ResetCaptionTranslators() {
 }
 
 int SetCaptionTranslatorHardware(int on) {
-  g_card->WriteRegister(154, on ? 1 : 0, 0x10000, 16);
+  g_card->WriteRegister(qrx8reg::kTranslatorSwitch, on ? 1 : 0, qrx8reg::kTranslatorSwitchBit,
+                        qrx8reg::kTranslatorSwitchShift);
   return 1;
 }
 
@@ -249,7 +251,7 @@ int CaptionConverterStartWith(Config* config, CardMaker makeCard) {
 
   // The card's own report of the video path replaces the configured mode.
   uint32_t reg131 = 0;
-  g_card->ReadRegister(131, &reg131, 0xFFFFFFFF, 0);
+  g_card->ReadRegister(qrx8reg::kConversion, &reg131, 0xFFFFFFFF, 0);
   g_captionState.conversionMode = ConversionFromCard(reg131);
 
   InitCaptionHardware();

@@ -10,17 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestHelpers.h"
+
 namespace {
 
-std::string Hex(const uint8_t* b, int n) {
-  std::string s;
-  char t[4];
-  for (int i = 0; i < n; ++i) {
-    std::snprintf(t, sizeof t, i ? " %02X" : "%02X", b[i]);
-    s += t;
-  }
-  return s;
-}
+using testsupport::Hex;
 
 // A channel translator as the 608-to-708 translator sets it up.
 class Channel : public CQRX8CaptionTranslatorChannel608to708 {

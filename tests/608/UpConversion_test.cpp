@@ -16,18 +16,11 @@
 #include "platform/kr9/CQRX8Card.h"
 #include "platform/kr9/KR9Sim.h"
 #include "tests/608/PenCheck708.h"
+#include "tests/support/TestHelpers.h"
 
 namespace {
 
-std::string Hex(const std::vector<uint8_t>& b) {
-  std::string s;
-  char t[4];
-  for (size_t i = 0; i < b.size(); ++i) {
-    std::snprintf(t, sizeof t, i ? " %02X" : "%02X", b[i]);
-    s += t;
-  }
-  return s;
-}
+using testsupport::Hex;
 
 std::vector<uint8_t> Bytes(const std::string& hex) {
   std::vector<uint8_t> out;
