@@ -152,14 +152,22 @@ void MQClient::DropUnreadWhenFilling() {
   if (dropped > 0) fprintf(stderr, "MQClient - %d unread messages dropped from a filling queue\n", dropped);
 }
 
-int MQClient::RequestConfigParam(int paramID) {
-  SemaphoreHelper guard(_Semaphore);
+// Requests that expect a reply carry the client's request number in word 4
+// and its ID in word 5, so the reply can be matched to its exchange.
+ConfigRequest MQClient::NumberedRequest(long type, int configID, int paramID, int value) {
   ConfigRequest request;
-  request.mtype = kMsgGetConfigParam;
-  request.w1 = _ConfigID;
+  request.mtype = type;
+  request.w1 = configID;
   request.w2 = paramID;
+  request.w3 = value;
   request.w4 = (*_RequestCounter)++;
   request.w5 = _ClientID;
+  return request;
+}
+
+int MQClient::RequestConfigParam(int paramID) {
+  SemaphoreHelper guard(_Semaphore);
+  const ConfigRequest request = NumberedRequest(kMsgGetConfigParam, _ConfigID, paramID);
   if (SendRequest(_ConfigMgrQ, request) == -1) {
     Failed("MQClient::RequestConfigParam - msgsnd failed");
     return -1;
@@ -204,13 +212,7 @@ bool MQClient::CheckPopulateReply(const ConfigRequest& request, const PopulateRe
 
 int MQClient::Set(int paramID, int value) {
   SemaphoreHelper guard(_Semaphore);
-  ConfigRequest request;
-  request.mtype = kMsgSetInt;
-  request.w1 = _ConfigID;
-  request.w2 = paramID;
-  request.w3 = value;
-  request.w4 = (*_RequestCounter)++;
-  request.w5 = _ClientID;
+  const ConfigRequest request = NumberedRequest(kMsgSetInt, _ConfigID, paramID, value);
   if (SendRequest(_ConfigMgrQ, request) == -1) {
     Failed("MQClient::Set - msgsnd failed");
     return 0;
@@ -227,12 +229,7 @@ int MQClient::GetConfigParam(int paramID) {
 bool MQClient::ReadConfigParam(int paramID, int* value) {
   *value = 0;
   SemaphoreHelper guard(_Semaphore);
-  ConfigRequest request;
-  request.mtype = kMsgGetConfigParam;
-  request.w1 = _ConfigID;
-  request.w2 = paramID;
-  request.w4 = (*_RequestCounter)++;
-  request.w5 = _ClientID;
+  const ConfigRequest request = NumberedRequest(kMsgGetConfigParam, _ConfigID, paramID);
   if (SendRequest(_ConfigMgrQ, request) == -1) {
     Failed("MQClient::GetConfigParam - msgsnd failed");
     return false;
@@ -367,12 +364,7 @@ int MQClient::Reserved26(uint32_t, uint32_t) { return 0; }
 ConfigParamRecord MQClient::PopulateConfigParam(int paramID, int configID) {
   SemaphoreHelper guard(_Semaphore);
   ConfigParamRecord record;
-  ConfigRequest request;
-  request.mtype = kMsgPopulateParam;
-  request.w1 = configID;
-  request.w2 = paramID;
-  request.w4 = (*_RequestCounter)++;
-  request.w5 = _ClientID;
+  const ConfigRequest request = NumberedRequest(kMsgPopulateParam, configID, paramID);
   if (SendRequest(_ConfigMgrQ, request) == -1) {
     Failed("MQClient::PopulateConfigParam - msgsnd failed");
     return record;
@@ -392,11 +384,7 @@ ConfigParamRecord MQClient::PopulateConfigParam(int paramID, int configID) {
 
 void MQClient::PopulateAllParams(ConfigParamRecord* records, int count, int configID) {
   SemaphoreHelper guard(_Semaphore);
-  ConfigRequest request;
-  request.mtype = kMsgPopulateAll;
-  request.w1 = configID;
-  request.w4 = (*_RequestCounter)++;
-  request.w5 = _ClientID;
+  const ConfigRequest request = NumberedRequest(kMsgPopulateAll, configID, 0);
   if (SendRequest(_ConfigMgrQ, request) == -1) {
     Failed("MQClient::PopulateAllParams - msgsnd failed");
     return;

@@ -119,6 +119,7 @@ class MQClient : public Config, public Runnable {
   // fill half the queue, so the manager's sends keep getting through.
   void DropUnreadWhenFilling();
   int PollMessage(long type, int* value);
+  ConfigRequest NumberedRequest(long type, int configID, int paramID, int value = 0);
   void SetStampValue(const ConfigStamp& stamp);
   void DeliverInteger(ConfigEvent* event, const ConfigReply& reply);
   int WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs);
