@@ -269,7 +269,7 @@ const char* CQRX8CaptionTranslator608to708::GetChannelName(int channel) {
 }
 
 int CQRX8CaptionTranslator608to708::UpdateServiceInfo() {
-  for (int s = 0; s < 64; ++s) encoder.SetServiceActive(s, 0);
+  encoder.ClearServicesActive();
   encoder.SetServiceActive(0, service0Active);
   for (int ch = 0; ch < 8; ++ch) {
     const int service = channels[ch].GetServiceNumber();

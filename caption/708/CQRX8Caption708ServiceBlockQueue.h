@@ -23,6 +23,7 @@ class CQRX8Caption708ServiceBlockQueue {
   // Removes the oldest block, copying its data only. out must hold 31 bytes.
   virtual int GetServiceBlockData(uint8_t* out);
   virtual const char* GetChannelName();
+  bool IsEmpty() const { return writeIndex == readIndex; }
 
  private:
   int Held() const;

@@ -251,10 +251,8 @@ int CQRX8CaptionDecoder708::ParseCDPServiceInfoSection(int* position, int*) {
       _newSvcInfo.SetServiceRecord(k, &record);
     }
   }
-  if (s & 0x10) {
-    _currSvcInfo.SetServiceInfo(_newSvcInfo.GetServiceInfoData());
-    UpdateServicesFromServiceInfo();
-  }
+  // The services hold copies of the current records: they change only with them.
+  if ((s & 0x10) && _currSvcInfo.SetServiceInfo(_newSvcInfo)) UpdateServicesFromServiceInfo();
   return 1;
 }
 

@@ -146,8 +146,11 @@ class CQRX8CaptionDecoder708 {
   int ParseCaptionChannelPacket(const CaptionChannelPacketInfo* record);
 
   ServiceInfoBlock GetServiceInfo();
+  const CQRX8Caption708ServiceInfo& GetServiceInfoTable() const { return _currSvcInfo; }
   int PeekServiceBlock(int service, int* totalSize, int* blockSize, int* serviceNumber,
                        int* extended);
+  // False when service (1..63) holds no byte: a peek would find nothing.
+  bool HasServiceData(int service) const { return !_services[service].blockQueue.IsEmpty(); }
   int PopServiceBlock(int service, uint8_t* block);
   int PopServiceBlockData(int service, uint8_t* data);
 

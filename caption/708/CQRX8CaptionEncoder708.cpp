@@ -257,8 +257,18 @@ int CQRX8CaptionEncoder708::MakeCDPFooter(uint8_t* cdp, int index, int* next) co
   cdp[index + 0] = 0x74;  // cdp_footer_id
   cdp[index + 1] = static_cast<uint8_t>(m_cdpSequence >> 8);
   cdp[index + 2] = static_cast<uint8_t>(m_cdpSequence);
-  unsigned sum = 0;
-  for (int i = 0; i < index + 3; ++i) sum += cdp[i];
+  // Only the sum modulo 256 counts: four bytes at a time in two 16-bit lanes
+  // (a CDP is at most 255 bytes, far from a lane's overflow).
+  const int n = index + 3;
+  uint32_t lanes = 0;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint32_t w;
+    std::memcpy(&w, cdp + i, 4);
+    lanes += (w & 0x00FF00FFu) + ((w >> 8) & 0x00FF00FFu);
+  }
+  unsigned sum = (lanes & 0xFFFFu) + (lanes >> 16);
+  for (; i < n; ++i) sum += cdp[i];
   cdp[index + 3] = static_cast<uint8_t>((256 - sum % 256) % 256);  // packet_checksum
   *next = index + 4;
   return 1;
@@ -278,9 +288,23 @@ int CQRX8CaptionEncoder708::MakeSMPTE334AncChecksum(int dc) {
 int CQRX8CaptionEncoder708::WrapCdp(const uint8_t* cdp, int count) {
   int p = 0;
   MakeSMPTE334AncHeader(0, &p);
-  for (int i = 0; i < count; ++i) m_anc334Data[p++] = CQRX8SMPTEAncData::AddAncParity(cdp[i]);
-  m_ancData.SetAncDataCount(m_anc334Data, count);
-  const int result = MakeSMPTE334AncChecksum(count);
+  int result;
+  if (count >= 0 && count <= 255) {
+    m_ancData.SetAncDataCount(m_anc334Data, count);
+    // The checksum sums DID, SDID, DC and the user words as they are made.
+    uint32_t sum = (m_anc334Data[3] & 0x1FFu) + (m_anc334Data[4] & 0x1FFu) +
+                   (m_anc334Data[5] & 0x1FFu);
+    for (int i = 0; i < count; ++i) {
+      const uint16_t w = CQRX8SMPTEAncData::AddAncParity(cdp[i]);
+      m_anc334Data[p++] = w;
+      sum += w & 0x1FFu;
+    }
+    result = m_ancData.MakeAncChecksumWord(&m_anc334Data[p], sum);
+  } else {
+    for (int i = 0; i < count; ++i) m_anc334Data[p++] = CQRX8SMPTEAncData::AddAncParity(cdp[i]);
+    m_ancData.SetAncDataCount(m_anc334Data, count);
+    result = MakeSMPTE334AncChecksum(count);
+  }
   m_anc334Size = count + 7;
   return result;
 }
@@ -342,10 +366,11 @@ int CQRX8CaptionEncoder708::DoSMPTE334HardwareOutput(int bufferNumber) {
     return 0;
   }
   const uint32_t buffer = static_cast<uint32_t>(bufferNumber & 3) << 16;
-  for (int i = 6; i <= m_anc334Size - 2; ++i) {
-    m_card->WriteRegister(kRegAncData,
-                          buffer | static_cast<uint32_t>(i - 6) << 8 | (m_anc334Data[i] & 0xFF),
-                          0xFFFFFFFF, 0);
+  CQRX8Card* const card = m_card;
+  const uint16_t* const words = m_anc334Data + 6;
+  const uint32_t bytes = static_cast<uint32_t>(m_anc334Size - 7);
+  for (uint32_t i = 0; i < bytes; ++i) {
+    card->WriteRegister(kRegAncData, buffer | i << 8 | (words[i] & 0xFFu), 0xFFFFFFFF, 0);
   }
   m_card->WriteRegister(kRegAncCommand, 9, 0xFFFFFFFF, 0);
   m_card->WriteRegister(kRegAncControl,
@@ -369,8 +394,14 @@ int CQRX8CaptionEncoder708::SetServiceActive(int index, int active) {
   return m_serviceInfo.SetActive(index, active);
 }
 
+int CQRX8CaptionEncoder708::ClearServicesActive() { return m_serviceInfo.ClearActive(); }
+
 int CQRX8CaptionEncoder708::SetServiceInfo(const ServiceInfoBlock* block) {
   return m_serviceInfo.SetServiceInfo(block);
+}
+
+int CQRX8CaptionEncoder708::SetServiceInfo(const CQRX8Caption708ServiceInfo& table) {
+  return m_serviceInfo.SetServiceInfo(table);
 }
 
 int CQRX8CaptionEncoder708::SetDebugFlags(uint32_t flags) {

@@ -102,7 +102,9 @@ class CQRX8CaptionEncoder708 {
 
   // --- services announced in ccsvcinfo ---
   int SetServiceActive(int index, int active);
+  int ClearServicesActive();  // every service inactive
   int SetServiceInfo(const ServiceInfoBlock* block);
+  int SetServiceInfo(const CQRX8Caption708ServiceInfo& table);
 
   // --- debug settings, passed on to the service information ---
   int SetDebugFlags(uint32_t flags);

@@ -84,7 +84,7 @@ void CQRX8CaptionTranslator708to708::GetDebugParseResults(CDPParseResults* out) 
 }
 
 int CQRX8CaptionTranslator708to708::Translate(int frameRate, int field) {
-  encoder.SetServiceInfo(decoder.GetServiceInfo());
+  encoder.SetServiceInfo(decoder.GetServiceInfoTable());
   uint8_t c1, c2;
   int valid;
   if (field == 1 || field == 2) {
@@ -113,7 +113,12 @@ int CQRX8CaptionTranslator708to708::Translate708(int frameRate) {
   if (packet == nullptr) return 0;
   int p = 1;  // byte 0 is the packet header
   const int limit = GetMax708BytesPerFrame(frameRate) - 1;
+  // A service with an empty queue adds nothing and, while the packet has
+  // room below its 127-byte bound, cannot refuse: most frames carry one or
+  // two services, so only those are asked.
+  const bool skipEmpty = limit <= kMaxPacketPosition + 1;
   for (int k = 1; k <= 63; k++) {
+    if (skipEmpty && !decoder.HasServiceData(k)) continue;
     if (!AddServiceBlock(k, packet, p, limit, &p)) return 1;
   }
   if (p > 1) {
