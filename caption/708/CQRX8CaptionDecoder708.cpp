@@ -62,7 +62,16 @@ int CQRX8CaptionDecoder708::GetSMPTE334AncPacketFromHardware() {
   _card->ReadRegister(159, &bufferStatus, kAllMask, 0);
   const int buffer = static_cast<int>((bufferStatus >> 18) & 3);
   const int count = ReadAncExtractorByte(buffer, 0);
-  for (int i = 0; i < count; i++) _cdpData[i] = ReadAncExtractorByte(buffer, i + 1);
+  // ReadAncExtractorByte's two accesses per byte, with the card and the
+  // buffer's select bits held across the packet.
+  CQRX8Card* const card = _card;
+  const uint32_t select = (static_cast<uint32_t>(buffer) & 3) << 16;
+  for (int i = 0; i < count; i++) {
+    card->WriteRegister(159, select | static_cast<uint32_t>(i + 1) << 8, kAllMask, 0);
+    uint32_t value = 0;
+    card->ReadRegister(159, &value, kAllMask, 0);
+    _cdpData[i] = static_cast<uint8_t>(value & 0xFF);
+  }
   _cdpSize = count;
   return count > 0 ? 1 : 0;
 }
