@@ -56,6 +56,7 @@ CQRX8CaptionEncoder708::CQRX8CaptionEncoder708()
       m_packetSequence(0),
       m_anc334Data{},
       m_anc334Size(0),
+      m_anc334Used(0),
       m_cdpSequence(0),
       m_maxServices(15),
       m_swapCase(0) {
@@ -306,12 +307,19 @@ int CQRX8CaptionEncoder708::WrapCdp(const uint8_t* cdp, int count) {
     result = MakeSMPTE334AncChecksum(count);
   }
   m_anc334Size = count + 7;
+  if (m_anc334Used < m_anc334Size) m_anc334Used = m_anc334Size;
   return result;
+}
+
+// Words past the ones written since the last clear are zero already.
+void CQRX8CaptionEncoder708::ClearAncWords() {
+  std::memset(m_anc334Data, 0, sizeof m_anc334Data[0] * static_cast<size_t>(m_anc334Used));
+  m_anc334Used = 0;
 }
 
 int CQRX8CaptionEncoder708::MakeSMPTE334AncPacket(int frameRate, int field, uint16_t** words,
                                                   int* count) {
-  std::memset(m_anc334Data, 0, sizeof m_anc334Data);
+  ClearAncWords();
   m_anc334Size = 0;
   int code = 0, ccCount = 0, triples608 = 0;
   int result = 0;
@@ -345,7 +353,7 @@ int CQRX8CaptionEncoder708::MakeSMPTE334AncPacketFromData(const uint8_t* cdp, in
     if (wordCount) *wordCount = 0;
     return 0;
   }
-  std::memset(m_anc334Data, 0, sizeof m_anc334Data);
+  ClearAncWords();
   const int result = WrapCdp(cdp, count);
   if (words) *words = m_anc334Data;
   if (wordCount) *wordCount = m_anc334Size;

@@ -158,6 +158,7 @@ class CQRX8CaptionEncoder708 {
   int MakeCDPFooter(uint8_t* cdp, int index, int* next) const;
   int MakeSMPTE334AncChecksum(int dc);
   int WrapCdp(const uint8_t* cdp, int count);
+  void ClearAncWords();  // all of m_anc334Data to 0
   void SwapCaseField1();
   static uint8_t SwapCase(uint8_t code);
   static uint8_t AddOddParity(uint8_t code);
@@ -171,6 +172,7 @@ class CQRX8CaptionEncoder708 {
   int m_packetSequence;
   uint16_t m_anc334Data[kAncWords];
   int m_anc334Size;
+  int m_anc334Used;  // m_anc334Data holds zeros from here on
   uint16_t m_cdpSequence;
   CQRX8Caption708ServiceInfo m_serviceInfo;
   int m_maxServices;
