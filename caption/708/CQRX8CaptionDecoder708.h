@@ -149,8 +149,15 @@ class CQRX8CaptionDecoder708 {
   const CQRX8Caption708ServiceInfo& GetServiceInfoTable() const { return _currSvcInfo; }
   int PeekServiceBlock(int service, int* totalSize, int* blockSize, int* serviceNumber,
                        int* extended);
-  // False when service (1..63) holds no byte: a peek would find nothing.
-  bool HasServiceData(int service) const { return !_services[service].blockQueue.IsEmpty(); }
+  // Bit k set when service k (1..63) holds a byte: a peek at any other finds
+  // nothing.
+  uint64_t ServicesWithData() const {
+    uint64_t held = 0;
+    for (int k = 1; k < 64; k++) {
+      held |= static_cast<uint64_t>(!_services[k].blockQueue.IsEmpty()) << k;
+    }
+    return held;
+  }
   int PopServiceBlock(int service, uint8_t* block);
   int PopServiceBlockData(int service, uint8_t* data);
 

@@ -116,10 +116,9 @@ int CQRX8CaptionTranslator708to708::Translate708(int frameRate) {
   // A service with an empty queue adds nothing and, while the packet has
   // room below its 127-byte bound, cannot refuse: most frames carry one or
   // two services, so only those are asked.
-  const bool skipEmpty = limit <= kMaxPacketPosition + 1;
-  for (int k = 1; k <= 63; k++) {
-    if (skipEmpty && !decoder.HasServiceData(k)) continue;
-    if (!AddServiceBlock(k, packet, p, limit, &p)) return 1;
+  const uint64_t asked = limit <= kMaxPacketPosition + 1 ? decoder.ServicesWithData() : ~uint64_t{1};
+  for (uint64_t m = asked & ~uint64_t{1}; m != 0; m &= m - 1) {
+    if (!AddServiceBlock(__builtin_ctzll(m), packet, p, limit, &p)) return 1;
   }
   if (p > 1) {
     if (!encoder.MakeNullServiceBlockHeader(p, &p)) return 1;
