@@ -1,11 +1,16 @@
 #include "app/CaptionConverter.h"
 
+#include <time.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "app/CaptionFrameHandlers.h"
 #include "classes/config/ConfigFactory.h"
+#include "classes/config/MQClient.h"
 #include "classes/config/params/ParamID.h"
+#include "platform/kr9/QRX8CaptionRegisters.h"
 
 // The 608-to-708 translator is built first and the 708-to-708 translator
 // second; both live for the whole process and get the card later.
@@ -34,13 +39,140 @@ const FrameHandler kFrameHandlers[] = {
 
 // The conversion the card reports in register 131 bits 27-24.
 int32_t ConversionFromCard(uint32_t reg131) {
-  switch ((reg131 >> 24) & 0xF) {
+  switch ((reg131 & qrx8reg::kConversionMask) >> qrx8reg::kConversionShift) {
     case 1: return eUpDownCross_Downconverting;
     case 2: return eUpDownCross_Upconverting;
     case 4: return eUpDownCross_CrossDownconverting;
     case 8: return eUpDownCross_CrossUpconverting;
     default: return eUpDownCross_Downconverting;
   }
+}
+
+// Start-up reads wait for the manager as long as it takes; after this long
+// the console says what the converter waits for.
+const long kManagerNoticeMs = 5000;
+const long kStartUpPollMs = 2;
+
+// The two watched values as the configuration last gave them (start-up
+// reads and change events). A re-read after the link came back applies
+// only what differs from these, so the card's own report of the video path
+// is not taken for a change.
+struct ConfiguredValues {
+  int32_t conversionMode;
+  int32_t translateEnable;
+};
+ConfiguredValues s_configured = {0, 0};
+
+// Re-reads after the configuration link was re-opened, answered without
+// waiting in later frames.
+struct LinkResync {
+  unsigned generation;
+  int modeRequest;    // -1: none outstanding
+  int switchRequest;  // -1: none outstanding
+};
+LinkResync s_resync = {0, -1, -1};
+
+long MsSince(const timespec& t0) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long>((now.tv_sec - t0.tv_sec) * 1000L + (now.tv_nsec - t0.tv_nsec) / 1000000L);
+}
+
+void PauseMs(long ms) {
+  timespec t{ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&t, &t) == -1 && errno == EINTR) {
+  }
+}
+
+// Said once, however long the manager stays away.
+void NoticeWaiting(const timespec& since, bool* noticed) {
+  if (*noticed || MsSince(since) < kManagerNoticeMs) return;
+  *noticed = true;
+  std::fprintf(stderr, "#main - waiting for the configuration manager\n");
+}
+
+// A start-up read that is never taken as 0 when it failed: the request is
+// sent again once the client has re-opened its queues.
+int StartUpRead(int paramID, const timespec& since, bool* noticed) {
+  MQClient* client = dynamic_cast<MQClient*>(g_config);
+  if (client == nullptr) return g_config->GetConfigParam(paramID);
+  for (;;) {
+    const int request = client->RequestConfigParam(paramID);
+    while (request >= 0) {
+      int requestID = 0;
+      int value = 0;
+      const int got = client->TakeConfigParamReply(&requestID, nullptr, &value);
+      if (got == 1 && requestID == request) return value;
+      if (got == -1) break;
+      if (got == 0) {
+        NoticeWaiting(since, noticed);
+        PauseMs(kStartUpPollMs);
+      }
+    }
+    // Not sent, or its answer cannot come: the client re-opens its queues
+    // (once a second) and the request goes again.
+    NoticeWaiting(since, noticed);
+    PauseMs(kStartUpPollMs);
+  }
+}
+
+// One change of a watched parameter, from an event or a re-read; 1 when it
+// changed the state.
+int ApplyConfigChange(CaptionState* state, int id, int value) {
+  if (id == eParamID_Virtual_UpDownCross) {
+    s_configured.conversionMode = value;
+    if (value != state->conversionMode) {
+      state->conversionMode = value;
+      std::fprintf(stderr, "#GetUIStatus - eUpDownCross_t changed to %d\n", value);
+      return 1;
+    }
+  } else if (id == eParamID_ClosedCaptionEnable) {
+    s_configured.translateEnable = value;
+    if (value != state->translateEnable) {
+      state->translateEnable = value;
+      std::fprintf(stderr, "#GetUIStatus - eCaptionTranslatorEnable_t changed to %d\n", value);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// After a re-open: ask for both values again, then take the answers as
+// they come, one a frame, never waiting.
+int PollLinkResync(CaptionState* state) {
+  MQClient* client = dynamic_cast<MQClient*>(g_config);
+  if (client == nullptr) return 0;
+  const unsigned generation = client->LinkGeneration();
+  if (generation != s_resync.generation) {
+    s_resync.generation = generation;
+    s_resync.modeRequest = client->RequestConfigParam(eParamID_Virtual_UpDownCross);
+    s_resync.switchRequest = client->RequestConfigParam(eParamID_ClosedCaptionEnable);
+  }
+  while (s_resync.modeRequest >= 0 || s_resync.switchRequest >= 0) {
+    int requestID = 0;
+    int value = 0;
+    const int got = client->TakeConfigParamReply(&requestID, nullptr, &value);
+    if (got != 1) {
+      // A failed receive: the next re-open asks again.
+      if (got == -1) s_resync.modeRequest = s_resync.switchRequest = -1;
+      return 0;
+    }
+    int id = 0;
+    int32_t configured = 0;
+    if (requestID == s_resync.modeRequest) {
+      s_resync.modeRequest = -1;
+      id = eParamID_Virtual_UpDownCross;
+      configured = s_configured.conversionMode;
+    } else if (requestID == s_resync.switchRequest) {
+      s_resync.switchRequest = -1;
+      id = eParamID_ClosedCaptionEnable;
+      configured = s_configured.translateEnable;
+    } else {
+      continue;  // an answer to an earlier, abandoned read
+    }
+    if (value != configured) return ApplyConfigChange(state, id, value);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -56,7 +188,8 @@ void ResetCaptionTranslators() {
 }
 
 int SetCaptionTranslatorHardware(int on) {
-  g_card->WriteRegister(154, on ? 1 : 0, 0x10000, 16);
+  g_card->WriteRegister(qrx8reg::kTranslatorSwitch, on ? 1 : 0, qrx8reg::kTranslatorSwitchBit,
+                        qrx8reg::kTranslatorSwitchShift);
   return 1;
 }
 
@@ -65,7 +198,7 @@ int GetUIStatus(CaptionState* state) {
   state->prevConversionMode = state->conversionMode;
 
   ConfigEvent event;
-  if (g_config->WaitForConfigEvent(&event, 0, 0) != 1) return 0;
+  if (g_config->WaitForConfigEvent(&event, 0, 0) != 1) return PollLinkResync(state);
 
   if (event.GetParamType() == kStringParamType) {
     std::string ignored;
@@ -73,18 +206,10 @@ int GetUIStatus(CaptionState* state) {
     return 0;
   }
   const int id = event.GetParamID();
-  const int value = event.GetIntValue();
-  if (id == eParamID_Virtual_UpDownCross && value != state->conversionMode) {
-    state->conversionMode = value;
-    std::fprintf(stderr, "#GetUIStatus - eUpDownCross_t changed to %d\n", value);
-    return 1;
-  }
-  if (id == eParamID_ClosedCaptionEnable && value != state->translateEnable) {
-    state->translateEnable = value;
-    std::fprintf(stderr, "#GetUIStatus - eCaptionTranslatorEnable_t changed to %d\n", value);
-    return 1;
-  }
-  return 0;
+  // An event is newer than any re-read still outstanding for its parameter.
+  if (id == eParamID_Virtual_UpDownCross) s_resync.modeRequest = -1;
+  if (id == eParamID_ClosedCaptionEnable) s_resync.switchRequest = -1;
+  return ApplyConfigChange(state, id, event.GetIntValue());
 }
 
 int CaptionConverterStart() {
@@ -103,8 +228,16 @@ int CaptionConverterStartWith(Config* config, CardMaker makeCard) {
   }
   std::fprintf(stderr, "#main - Connect() returned success\n");
 
-  g_captionState.conversionMode = g_config->GetConfigParam(eParamID_Virtual_UpDownCross);
-  g_captionState.translateEnable = g_config->GetConfigParam(eParamID_ClosedCaptionEnable);
+  timespec since;
+  clock_gettime(CLOCK_MONOTONIC, &since);
+  bool noticed = false;
+  g_captionState.conversionMode = StartUpRead(eParamID_Virtual_UpDownCross, since, &noticed);
+  g_captionState.translateEnable = StartUpRead(eParamID_ClosedCaptionEnable, since, &noticed);
+  s_configured.conversionMode = g_captionState.conversionMode;
+  s_configured.translateEnable = g_captionState.translateEnable;
+  MQClient* client = dynamic_cast<MQClient*>(g_config);
+  s_resync.generation = client != nullptr ? client->LinkGeneration() : 0;
+  s_resync.modeRequest = s_resync.switchRequest = -1;
   std::fprintf(stderr, "g_captionState.translateEnable is %d\n", g_captionState.translateEnable);
 
   ResetCaptionTranslators();
@@ -118,7 +251,7 @@ int CaptionConverterStartWith(Config* config, CardMaker makeCard) {
 
   // The card's own report of the video path replaces the configured mode.
   uint32_t reg131 = 0;
-  g_card->ReadRegister(131, &reg131, 0xFFFFFFFF, 0);
+  g_card->ReadRegister(qrx8reg::kConversion, &reg131, 0xFFFFFFFF, 0);
   g_captionState.conversionMode = ConversionFromCard(reg131);
 
   InitCaptionHardware();

@@ -1,6 +1,7 @@
 #include "app/CaptionFrameHandlers.h"
 
 #include "app/CaptionConverter.h"
+#include "platform/kr9/QRX8CaptionRegisters.h"
 
 namespace {
 
@@ -14,12 +15,16 @@ uint32_t ReadCardRegister(uint32_t reg) {
 }
 
 // Buffer number of the frame's incoming caption data.
-int IncomingBufferNumber() { return static_cast<int>((ReadCardRegister(159) >> 18) & 3); }
+int IncomingBufferNumber() {
+  return static_cast<int>(
+      (ReadCardRegister(qrx8reg::kAncExtractor) & qrx8reg::kAncExtractorBuffer) >>
+      qrx8reg::kAncExtractorBufferShift);
+}
 
 }  // namespace
 
 int InitCaptionHardware() {
-  g_card->WriteRegister(88, 24, 0xFFFFFFFF, 0);
+  g_card->WriteRegister(qrx8reg::kCaptionSetup, qrx8reg::kCaptionSetupValue, 0xFFFFFFFF, 0);
   return g_card->EnableEvent(1, kFrameEvent) ? 1 : 0;
 }
 
@@ -91,7 +96,7 @@ int DoCaption608to708Frame() {
 int DoCaptionCrossDownFrame() {
   if (!WaitForCaptionFrame()) return 0;
   const int bufferNumber = IncomingBufferNumber();
-  const int field = (ReadCardRegister(21) >> 21) & 1 ? 2 : 1;
+  const int field = (ReadCardRegister(qrx8reg::kFieldStatus) & qrx8reg::kFieldStatusField2) ? 2 : 1;
   const int rate = GetCaptionFrameRate();
 
   g_translator708.GetAndParseSMPTE334AncPacket(nullptr, static_cast<QRX8VideoFormat>(0),
@@ -107,12 +112,13 @@ int DoCaptionCrossDownFrame() {
 int DoCaptionCrossUpFrame() {
   if (!WaitForCaptionFrame()) return 0;
   const int bufferNumber = IncomingBufferNumber();
-  ReadCardRegister(21);  // read as the hardware sequence expects; unused here
+  ReadCardRegister(qrx8reg::kFieldStatus);  // read as the hardware sequence expects; unused here
   const int rate = GetCaptionFrameRate();
 
   int result = g_translator708.GetAndParseSMPTE334AncPacket(
       nullptr, static_cast<QRX8VideoFormat>(0), static_cast<QRX8FrameBufferFormat>(0), nullptr);
-  const uint32_t parity = (ReadCardRegister(160) >> 30) & 1;
+  const uint32_t parity = (ReadCardRegister(qrx8reg::kAncControl) & qrx8reg::kAncControlParity) >>
+                          qrx8reg::kAncControlParityShift;
   // Cross-up emits only on frames whose buffer parity the card marks.
   if (static_cast<uint32_t>(bufferNumber & 1) == parity) {
     result = g_translator708.Translate(rate, 0);

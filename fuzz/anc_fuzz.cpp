@@ -16,16 +16,9 @@
 
 #include "caption/708/CQRX8Caption708ServiceBlockQueue.h"
 #include "caption/708/CQRX8SMPTEAncData.h"
+#include "tests/support/TestHelpers.h"
 
 namespace {
-
-#define CHECK(c)                                                                   \
-  do {                                                                             \
-    if (!(c)) {                                                                    \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #c); \
-      std::abort();                                                                \
-    }                                                                              \
-  } while (0)
 
 const CQRX8SMPTEAncData kAnc;
 bool gCardFormats = false;
@@ -90,19 +83,19 @@ void* FrameData(std::vector<uint8_t>& frame) {
 void CheckRecords(const uint8_t* r, int count, const AncFrameGeometry& g) {
   int off = 0;
   while (off < count) {
-    CHECK(count - off >= 7);
+    KR9_CHECK(count - off >= 7);
     const int len = r[off + 5] + 7;
-    CHECK(len <= count - off);
-    CHECK(r[off] & 0x80);
+    KR9_CHECK(len <= count - off);
+    KR9_CHECK(r[off] & 0x80);
     const int line = (r[off] & 0x7F) | (r[off + 1] & 0x0F) << 7;
-    CHECK(kAnc.SmpteLineToFrameLine(g.format, g.lines, line) >= 0);
+    KR9_CHECK(kAnc.SmpteLineToFrameLine(g.format, g.lines, line) >= 0);
     const uint8_t* found = nullptr;
     int length = 0;
-    CHECK(kAnc.FindPackedAnc(r[off + 3], r[off + 4], r, count, &found, &length) == 1);
-    CHECK(found >= r && found <= r + off && length == found[5] + 7);
+    KR9_CHECK(kAnc.FindPackedAnc(r[off + 3], r[off + 4], r, count, &found, &length) == 1);
+    KR9_CHECK(found >= r && found <= r + off && length == found[5] + 7);
     off += len;
   }
-  CHECK(off == count);
+  KR9_CHECK(off == count);
 }
 
 // ------------------------------------------------------------------ line search
@@ -135,13 +128,13 @@ void FuzzFindAnc(FuzzedDataProvider& in) {
                                    packet.empty() ? nullptr : packet.data(), &n, maxWords,
                                    withError ? &error : nullptr, &position);
     if (!found) break;
-    CHECK(mode >= 0 && mode <= 2);
-    CHECK(n >= 1 && n <= maxWords);
+    KR9_CHECK(mode >= 0 && mode <= 2);
+    KR9_CHECK(n >= 1 && n <= maxWords);
     const int first = start + position * step;
-    CHECK(first + (n - 1) * step < count);
-    CHECK(s[first] == 0x000 && s[first + step] == 0x3FF && s[first + 2 * step] == 0x3FF);
+    KR9_CHECK(first + (n - 1) * step < count);
+    KR9_CHECK(s[first] == 0x000 && s[first + step] == 0x3FF && s[first + 2 * step] == 0x3FF);
     if (!packet.empty()) {
-      for (int k = 0; k < n; ++k) CHECK(packet[k] == s[first + k * step]);
+      for (int k = 0; k < n; ++k) KR9_CHECK(packet[k] == s[first + k * step]);
     }
     position = static_cast<uint16_t>(position + n);
   }
@@ -156,16 +149,16 @@ void FuzzUnpackLines(FuzzedDataProvider& in) {
   std::vector<uint16_t> s(2 * static_cast<size_t>(pixels));
   if (v210) {
     kAnc.UnpackV210Line(line.data(), s.data(), pixels);
-    for (uint16_t w : s) CHECK(w <= 0x3FF);
+    for (uint16_t w : s) KR9_CHECK(w <= 0x3FF);
     // Packing the samples back keeps them.
     std::vector<uint8_t> packed(bytes);
     kAnc.PackV210Line(s.data(), packed.data(), pixels);
     std::vector<uint16_t> again(s.size());
     kAnc.UnpackV210Line(packed.data(), again.data(), pixels);
-    CHECK(again == s);
+    KR9_CHECK(again == s);
   } else {
     kAnc.Unpack8BitLine(line.data(), s.data(), pixels);
-    for (uint16_t w : s) CHECK(w <= 0x3FF);
+    for (uint16_t w : s) KR9_CHECK(w <= 0x3FF);
   }
   for (int mode = 0; mode < 3; ++mode) {
     std::vector<uint16_t> packet(2 * static_cast<size_t>(pixels));
@@ -173,7 +166,7 @@ void FuzzUnpackLines(FuzzedDataProvider& in) {
     uint16_t position = 0;
     while (kAnc.FindAnc(0x2FF, 0x2FF, s.data(), mode, static_cast<int>(s.size()), packet.data(),
                         &n, static_cast<int>(packet.size()), &error, &position)) {
-      CHECK(n >= 7);
+      KR9_CHECK(n >= 7);
       position = static_cast<uint16_t>(position + n);
     }
   }
@@ -200,12 +193,12 @@ void FuzzFindAncInFrame(FuzzedDataProvider& in) {
                                           &n, maxWords, &error, lineStep,
                                           withLine ? &line : nullptr,
                                           withPosition ? &position : nullptr);
-    CHECK(error == 0 || error == 1);
+    KR9_CHECK(error == 0 || error == 1);
     if (!found || !withLine || !withPosition) break;
-    CHECK(n >= 1 && n <= maxWords);
-    CHECK(line < g.format.firstActiveLine && line < g.format.numLines);
+    KR9_CHECK(n >= 1 && n <= maxWords);
+    KR9_CHECK(line < g.format.firstActiveLine && line < g.format.numLines);
     static const uint16_t kStart[3] = {0x000, 0x3FF, 0x3FF};
-    for (int k = 0; k < n && k < 3; ++k) CHECK(packet[k] == kStart[k]);
+    for (int k = 0; k < n && k < 3; ++k) KR9_CHECK(packet[k] == kStart[k]);
     position = static_cast<uint16_t>(position + 1);  // look on behind this one
   }
 }
@@ -220,10 +213,10 @@ void FuzzPackedRecords(FuzzedDataProvider& in) {
   const uint8_t* found = nullptr;
   int length = -1;
   if (kAnc.FindPackedAnc(did, sdid, r, count, &found, &length)) {
-    CHECK(found >= r && length >= 7 && found + length <= r + count);
-    CHECK(found[3] == did && found[4] == sdid && length == found[5] + 7);
+    KR9_CHECK(found >= r && length >= 7 && found + length <= r + count);
+    KR9_CHECK(found[3] == did && found[4] == sdid && length == found[5] + 7);
   } else {
-    CHECK(found == nullptr && length == 0);
+    KR9_CHECK(found == nullptr && length == 0);
   }
   // Every whole record unpacks into exactly DC + 7 words and packs back.
   for (int off = 0; count - off >= 7;) {
@@ -231,18 +224,19 @@ void FuzzPackedRecords(FuzzedDataProvider& in) {
     if (len > count - off) break;
     std::vector<uint16_t> packet(static_cast<size_t>(len));
     int n = 0, hasLine = -1, channel = -1, line = -1;
-    CHECK(kAnc.UnpackAncRecord(r + off, packet.data(), len, &n, &hasLine, &channel, &line) == 1);
-    CHECK(n == len);
-    CHECK(kAnc.UnpackAncRecord(r + off, packet.data(), len - 1, &n, nullptr, nullptr, nullptr) ==
-          0);
+    KR9_CHECK(kAnc.UnpackAncRecord(r + off, packet.data(), len, &n, &hasLine, &channel, &line) ==
+              1);
+    KR9_CHECK(n == len);
+    KR9_CHECK(
+        kAnc.UnpackAncRecord(r + off, packet.data(), len - 1, &n, nullptr, nullptr, nullptr) == 0);
     std::vector<uint8_t> again(static_cast<size_t>(len));
     int written = 0;
-    CHECK(kAnc.PackAncRecord(packet.data(), again.data(), len, &written, hasLine ? channel : 0,
-                             hasLine ? line : 0) == 1);
-    CHECK(written == len);
-    if (hasLine) CHECK(again[0] == r[off] && again[1] == (r[off + 1] & 0x4F));
-    CHECK(again[2] == (r[off + 2] & 1));
-    CHECK(std::memcmp(again.data() + 3, r + off + 3, len - 3) == 0);
+    KR9_CHECK(kAnc.PackAncRecord(packet.data(), again.data(), len, &written, hasLine ? channel : 0,
+                                 hasLine ? line : 0) == 1);
+    KR9_CHECK(written == len);
+    if (hasLine) KR9_CHECK(again[0] == r[off] && again[1] == (r[off + 1] & 0x4F));
+    KR9_CHECK(again[2] == (r[off + 2] & 1));
+    KR9_CHECK(std::memcmp(again.data() + 3, r + off + 3, len - 3) == 0);
     off += len;
   }
 }
@@ -272,22 +266,22 @@ void FuzzInsertExtract(FuzzedDataProvider& in) {
   const int count = static_cast<int>(records.size());
   const uint8_t* r = records.empty() ? nullptr : records.data();
   const int inserted = kAnc.InsertAncIntoFrame(r, count, FrameData(frame), g, bf);
-  CHECK(inserted == 0 || inserted == 1);
+  KR9_CHECK(inserted == 0 || inserted == 1);
 
   std::vector<uint8_t> out(static_cast<size_t>(room), 0xA5);
   const std::vector<uint8_t> before(out);
   int written = already;
   const int extracted = kAnc.ExtractAncFromFrame(
       FrameData(frame), out.empty() ? nullptr : out.data(), room, &written, g, bf);
-  CHECK(written >= already && written <= room);
+  KR9_CHECK(written >= already && written <= room);
   if (bf > QRX8_FBF_8BIT_YCBCR || room == 0) {
-    CHECK(extracted == 0 && written == already);
+    KR9_CHECK(extracted == 0 && written == already);
   } else {
-    CHECK(extracted == (written != 0));
+    KR9_CHECK(extracted == (written != 0));
   }
   // The records go behind what the counter says is there, and no further.
-  CHECK(std::equal(before.begin(), before.begin() + already, out.begin()));
-  CHECK(std::equal(before.begin() + written, before.end(), out.begin() + written));
+  KR9_CHECK(std::equal(before.begin(), before.begin() + already, out.begin()));
+  KR9_CHECK(std::equal(before.begin() + written, before.end(), out.begin() + written));
   CheckRecords(out.data() + already, written - already, g);
 
   // A single record with a line, put into an empty frame, comes back as it
@@ -300,16 +294,16 @@ void FuzzInsertExtract(FuzzedDataProvider& in) {
   if (kAnc.SmpteLineToFrameLine(g.format, g.lines, line) < 0) return;
   const int startSample = (r[1] & 0x40) ? 1 : 0;  // luma or chroma
   if (2 * len + startSample >= 2 * static_cast<int>(g.format.numPixels)) return;  // line too short
-  CHECK(written - already == len);
+  KR9_CHECK(written - already == len);
   const uint8_t* got = out.data() + already;
-  CHECK(got[0] == r[0] && got[1] == (r[1] & 0x4F));
-  CHECK(std::memcmp(got + 3, r + 3, len - 4) == 0);
+  KR9_CHECK(got[0] == r[0] && got[1] == (r[1] & 0x4F));
+  KR9_CHECK(std::memcmp(got + 3, r + 3, len - 4) == 0);
   if (bf == QRX8_FBF_10BIT_YCBCR) {
-    CHECK(got[2] == (r[2] & 1) && got[len - 1] == r[len - 1]);
+    KR9_CHECK(got[2] == (r[2] & 1) && got[len - 1] == r[len - 1]);
   } else {  // 8-bit lines carry no checksum: it is rebuilt from the bytes
     uint32_t sum = 0;
     for (int k = 3; k < len - 1; ++k) sum += CQRX8SMPTEAncData::AddAncParity(r[k]) & 0x1FF;
-    CHECK(got[2] == ((sum >> 8) & 1) && got[len - 1] == (sum & 0xFF));
+    KR9_CHECK(got[2] == ((sum >> 8) & 1) && got[len - 1] == (sum & 0xFF));
   }
 }
 
@@ -336,7 +330,7 @@ void FuzzServiceBlockQueue(FuzzedDataProvider& in) {
         const int declared = (h & 0x1F) + ((h & 0xE0) == 0xE0 ? 2 : 1);
         const bool fits = size == declared && size < 1024 - held;
         const int added = q.AddServiceBlockToQueue(block.data(), size);
-        CHECK(added == (fits ? 1 : 0));
+        KR9_CHECK(added == (fits ? 1 : 0));
         if (added) {
           block.resize(static_cast<size_t>(size));
           model.push_back(block);
@@ -348,13 +342,13 @@ void FuzzServiceBlockQueue(FuzzedDataProvider& in) {
         int total = -1, size = -1, service = -1, extended = -1;
         const int peeked = op & 0x80 ? q.PeekServiceBlock(nullptr, nullptr, nullptr, nullptr)
                                      : q.PeekServiceBlock(&total, &size, &service, &extended);
-        CHECK(peeked == (model.empty() ? 0 : 1));
+        KR9_CHECK(peeked == (model.empty() ? 0 : 1));
         if (peeked && !(op & 0x80)) {
           const std::vector<uint8_t>& b = model.front();
-          CHECK(total == static_cast<int>(b.size()) && size == (b[0] & 0x1F));
-          CHECK(extended == ((b[0] & 0xE0) == 0xE0 ? 1 : 0));
-          CHECK(service == (extended ? b[1] & 0x3F : b[0] >> 5));
-          CHECK(total == size + 1 + extended);
+          KR9_CHECK(total == static_cast<int>(b.size()) && size == (b[0] & 0x1F));
+          KR9_CHECK(extended == ((b[0] & 0xE0) == 0xE0 ? 1 : 0));
+          KR9_CHECK(service == (extended ? b[1] & 0x3F : b[0] >> 5));
+          KR9_CHECK(total == size + 1 + extended);
         }
         break;
       }
@@ -362,13 +356,13 @@ void FuzzServiceBlockQueue(FuzzedDataProvider& in) {
         std::vector<uint8_t> out(33);
         const int got = q.GetServiceBlock(op & 0x80 ? nullptr : out.data());
         if (model.empty() || (op & 0x80)) {
-          CHECK(got == 0);
+          KR9_CHECK(got == 0);
           break;
         }
         const std::vector<uint8_t>& b = model.front();
-        CHECK(got == static_cast<int>(b.size()));
-        CHECK(std::equal(b.begin(), b.end(), out.begin()));
-        CHECK(got == (out[0] & 0x1F) + ((out[0] & 0xE0) == 0xE0 ? 2 : 1));
+        KR9_CHECK(got == static_cast<int>(b.size()));
+        KR9_CHECK(std::equal(b.begin(), b.end(), out.begin()));
+        KR9_CHECK(got == (out[0] & 0x1F) + ((out[0] & 0xE0) == 0xE0 ? 2 : 1));
         held -= got;
         model.pop_front();
         break;
@@ -377,13 +371,13 @@ void FuzzServiceBlockQueue(FuzzedDataProvider& in) {
         std::vector<uint8_t> out(31);
         const int got = q.GetServiceBlockData(op & 0x80 ? nullptr : out.data());
         if (model.empty() || (op & 0x80)) {
-          CHECK(got == 0);
+          KR9_CHECK(got == 0);
           break;
         }
         const std::vector<uint8_t>& b = model.front();
         const int header = (b[0] & 0xE0) == 0xE0 ? 2 : 1;
-        CHECK(got == (b[0] & 0x1F));
-        CHECK(std::equal(b.begin() + header, b.end(), out.begin()));
+        KR9_CHECK(got == (b[0] & 0x1F));
+        KR9_CHECK(std::equal(b.begin() + header, b.end(), out.begin()));
         held -= static_cast<int>(b.size());
         model.pop_front();
         break;
@@ -394,20 +388,20 @@ void FuzzServiceBlockQueue(FuzzedDataProvider& in) {
           model.clear();
           held = 0;
         } else {
-          CHECK(q.GetChannelName() != nullptr);
+          KR9_CHECK(q.GetChannelName() != nullptr);
         }
         break;
     }
-    CHECK(held >= 0 && held <= 1023);
+    KR9_CHECK(held >= 0 && held <= 1023);
   }
   // Drain: exactly the blocks it accepted, then empty.
   uint8_t out[33];
   for (const auto& b : model) {
-    CHECK(q.GetServiceBlock(out) == static_cast<int>(b.size()));
-    CHECK(std::equal(b.begin(), b.end(), out));
+    KR9_CHECK(q.GetServiceBlock(out) == static_cast<int>(b.size()));
+    KR9_CHECK(std::equal(b.begin(), b.end(), out));
   }
-  CHECK(q.GetServiceBlock(out) == 0);
-  CHECK(q.PeekServiceBlock(nullptr, nullptr, nullptr, nullptr) == 0);
+  KR9_CHECK(q.GetServiceBlock(out) == 0);
+  KR9_CHECK(q.PeekServiceBlock(nullptr, nullptr, nullptr, nullptr) == 0);
 }
 
 // The card's own geometries, with a frame buffer that holds the blanking
@@ -433,14 +427,14 @@ void FuzzCardFormats(FuzzedDataProvider& in) {
     for (auto& w : packet) w = in.ConsumeIntegral<uint16_t>();
     const int wrote = kAnc.InsertAncAtSmpteLine(packet.data(), static_cast<int>(packet.size()),
                                                 smpteLine, startSample, frame.data(), vf, bf);
-    CHECK(known || wrote == 0);
+    KR9_CHECK(known || wrote == 0);
   }
   const int room = in.ConsumeIntegralInRange<int>(1, 4096);
   const std::vector<uint8_t> records = in.ConsumeRemainingBytes<uint8_t>();
   const int inserted = kAnc.InsertAncIntoFrame(records.empty() ? nullptr : records.data(),
                                                static_cast<int>(records.size()), frame.data(),
                                                vf, bf);
-  CHECK(known || inserted == 0);
+  KR9_CHECK(known || inserted == 0);
 
   std::vector<uint16_t> packet(known ? 4 * static_cast<size_t>(g.format.numPixels) : 1);
   uint16_t line = 0, position = 0;
@@ -451,15 +445,15 @@ void FuzzCardFormats(FuzzedDataProvider& in) {
                              &position)) {
       break;
     }
-    CHECK(known && line < g.format.firstActiveLine && n >= 7);
+    KR9_CHECK(known && line < g.format.firstActiveLine && n >= 7);
     position = static_cast<uint16_t>(position + n);
   }
 
   std::vector<uint8_t> out(static_cast<size_t>(room));
   int written = 0;
   const int extracted = kAnc.ExtractAncFromFrame(frame.data(), out.data(), room, &written, vf, bf);
-  CHECK(extracted == (written != 0) && written <= room);
-  CHECK(known || written == 0);
+  KR9_CHECK(extracted == (written != 0) && written <= room);
+  KR9_CHECK(known || written == 0);
   CheckRecords(out.data(), written, g);
 }
 

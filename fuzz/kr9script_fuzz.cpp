@@ -11,16 +11,9 @@
 #include "platform/kr9/KR9SimMcc.h"
 #include "platform/kr9/KR9SimScc.h"
 #include "platform/kr9/KR9SimScript.h"
+#include "tests/support/TestHelpers.h"
 
 namespace {
-
-#define CHECK(c)                                                                   \
-  do {                                                                             \
-    if (!(c)) {                                                                    \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #c); \
-      std::abort();                                                                \
-    }                                                                              \
-  } while (0)
 
 using kr9sim::Step;
 
@@ -63,37 +56,37 @@ std::vector<std::string> Directives(const std::string& text, std::vector<std::st
 void CheckStep(const Step& s) {
   switch (s.kind) {
     case Step::kFrame:
-      CHECK(s.frame.f1 >= -1 && s.frame.f1 <= 0xFFFF);
-      CHECK(s.frame.f2 >= -1 && s.frame.f2 <= 0xFFFF);
-      CHECK(s.frame.buffer >= -1 && s.frame.buffer <= 3);
-      CHECK(s.frame.inbuf >= -1 && s.frame.inbuf <= 3);
-      CHECK(s.frame.field >= -1 && s.frame.field <= 1);
-      CHECK(s.frame.parity >= -1 && s.frame.parity <= 1);
-      CHECK(s.frame.cdp.size() <= 255);
+      KR9_CHECK(s.frame.f1 >= -1 && s.frame.f1 <= 0xFFFF);
+      KR9_CHECK(s.frame.f2 >= -1 && s.frame.f2 <= 0xFFFF);
+      KR9_CHECK(s.frame.buffer >= -1 && s.frame.buffer <= 3);
+      KR9_CHECK(s.frame.inbuf >= -1 && s.frame.inbuf <= 3);
+      KR9_CHECK(s.frame.field >= -1 && s.frame.field <= 1);
+      KR9_CHECK(s.frame.parity >= -1 && s.frame.parity <= 1);
+      KR9_CHECK(s.frame.cdp.size() <= 255);
       break;
     case Step::kEmptyFrames:
-      CHECK(s.count >= 1);
+      KR9_CHECK(s.count >= 1);
       break;
     case Step::kBoard:
-      CHECK(s.opened >= -1 && s.opened <= 1);
-      CHECK(s.conversion >= -1 && s.conversion <= 15);
-      CHECK(s.rate >= -1 && s.rate <= 255);
-      CHECK(s.standard >= -1 && s.standard <= 255);
+      KR9_CHECK(s.opened >= -1 && s.opened <= 1);
+      KR9_CHECK(s.conversion >= -1 && s.conversion <= 15);
+      KR9_CHECK(s.rate >= -1 && s.rate <= 255);
+      KR9_CHECK(s.standard >= -1 && s.standard <= 255);
       break;
     case Step::kRegister:
-      CHECK(s.reg < kr9sim::KR9Sim::kRegisterCount);
+      KR9_CHECK(s.reg < kr9sim::KR9Sim::kRegisterCount);
       break;
   }
 }
 
 // A failed parse leaves the caller's steps alone and says where it failed.
 void CheckFailure(const std::vector<Step>& steps, const std::string& error, const char* prefix) {
-  CHECK(steps.size() == 1 && steps[0].kind == Step::kRegister && steps[0].reg == 511);
-  CHECK(error.compare(0, std::char_traits<char>::length(prefix), prefix) == 0);
+  KR9_CHECK(steps.size() == 1 && steps[0].kind == Step::kRegister && steps[0].reg == 511);
+  KR9_CHECK(error.compare(0, std::char_traits<char>::length(prefix), prefix) == 0);
   size_t i = std::char_traits<char>::length(prefix);
-  CHECK(i < error.size() && error[i] >= '1' && error[i] <= '9');
+  KR9_CHECK(i < error.size() && error[i] >= '1' && error[i] <= '9');
   while (i < error.size() && error[i] >= '0' && error[i] <= '9') ++i;
-  CHECK(error.compare(i, 2, ": ") == 0);
+  KR9_CHECK(error.compare(i, 2, ": ") == 0);
 }
 
 std::vector<Step> Sentinel() {
@@ -118,11 +111,11 @@ void FuzzScript(const std::string& text) {
     CheckFailure(steps, error, "");
     return;
   }
-  CHECK(!loads);  // no file can be opened, so a load always fails
-  CHECK(steps.size() <= directives.size() + 1);
+  KR9_CHECK(!loads);  // no file can be opened, so a load always fails
+  KR9_CHECK(steps.size() <= directives.size() + 1);
   for (size_t i = 1; i < steps.size(); ++i) {
     CheckStep(steps[i]);
-    if (steps[i].kind == Step::kEmptyFrames) CHECK(steps[i].count <= 1000000000);
+    if (steps[i].kind == Step::kEmptyFrames) KR9_CHECK(steps[i].count <= 1000000000);
   }
 }
 
@@ -136,7 +129,7 @@ void FuzzCaptionFile(const std::string& text, int rate) {
       CheckFailure(steps, error, "line ");
     } else {
       // One step per caption word, one per gap between timecodes.
-      CHECK(steps.size() <= text.size() / 4 + lines + 1);
+      KR9_CHECK(steps.size() <= text.size() / 4 + lines + 1);
       for (size_t i = 1; i < steps.size(); ++i) CheckStep(steps[i]);
     }
   }
@@ -146,7 +139,7 @@ void FuzzCaptionFile(const std::string& text, int rate) {
     if (!kr9sim::KR9SimMcc::Parse(text, rate, &steps, &error)) {
       CheckFailure(steps, error, "line ");
     } else {
-      CHECK(steps.size() <= 2 * lines + 1);  // a frame and a gap per line
+      KR9_CHECK(steps.size() <= 2 * lines + 1);  // a frame and a gap per line
       for (size_t i = 1; i < steps.size(); ++i) CheckStep(steps[i]);
     }
   }

@@ -17,6 +17,7 @@
 #include "caption/708/CQRX8CaptionTranslator708to708.h"
 #include "platform/kr9/CQRX8Card.h"
 #include "platform/kr9/KR9Sim.h"
+#include "tests/708/TestAccess708.h"
 
 namespace {
 
@@ -24,9 +25,15 @@ size_t g_lines = 0;
 
 void CountLine(uint32_t, const char*, ...) { ++g_lines; }
 
-CQRX8CaptionTranslator708to708* Translator() {
-  static CQRX8CaptionTranslator708to708* t = new CQRX8CaptionTranslator708to708;
+TestTranslator708* Translator() {
+  static TestTranslator708* t = new TestTranslator708;
   return t;
+}
+
+// A service of its own for the command parser and dump over raw CDP bytes.
+CQRX8Caption708Service* RawService() {
+  static CQRX8Caption708Service* s = new CQRX8Caption708Service;
+  return s;
 }
 
 uint32_t Read(CQRX8Card& card, uint32_t reg) {
@@ -50,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sim.SetRecording(false);
   static CQRX8Card card(0, false, 0, "kr9");
   card.EnableEvent(1, 12);
-  CQRX8CaptionTranslator708to708& t = *Translator();
+  TestTranslator708& t = *Translator();
   t.SetCard(&card);
   t.Reset();
 
@@ -60,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool walk = mode & 0x20;
   t.SetDebugPrintFunction(CountLine);
   t.SetDebugFlags((mode & 0x40) ? 0x7F : 0);
+  CQRX8Caption708Service& raw = *RawService();
+  raw.Init(1);
+  raw.SetDebugPrintFunction(CountLine);
+  raw.SetDebugFlags((mode & 0x40) ? 0x7F : 0);
 
   size_t p = 1;
   int frames = 0;
@@ -95,9 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t* dtvcc = nullptr;
     int count = 0;
     if (d.GetDTVCCFrameData(&dtvcc, &count)) d.Debug708Data(dtvcc, count, 1);
-    for (int k = 0; k < d._cdpSize; k++) d.Debug608Data(d._cdpData[k], 0x41, k & 1);
-    d._services[1].DebugParseCommand(d._cdpData, d._cdpSize);
-    d._services[1].ParseCommand(d._cdpData, d._cdpSize);
+    uint8_t* held = nullptr;
+    int heldSize = 0;
+    d.GetSMPTE334AncData(&held, &heldSize);
+    for (int k = 0; k < heldSize; k++) d.Debug608Data(held[k], 0x41, k & 1);
+    raw.DebugParseCommand(held, heldSize);
+    raw.ParseCommand(held, heldSize);
     const bool emit = !crossUp || static_cast<uint32_t>(b & 1) == ((Read(card, 160) >> 30) & 1);
     if (emit) {
       t.Translate(rate, crossUp ? 0 : field);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "caption/608/QRX8Caption608Codes.h"
+
 namespace {
 
 const char kEmpty[] = "";
@@ -216,33 +218,33 @@ int CQRX8CaptionDecodeChannel608::IsTextChannel() {
 QRX8Caption608Channel CQRX8CaptionDecodeChannel608::ApplyChannelRule(uint8_t c1, uint8_t c2,
                                                                      int field, int text,
                                                                      QRX8Caption608Channel own) {
-  if (c1 == 0x14 || c1 == 0x1C || c1 == 0x15 || c1 == 0x1D) {
+  if (cc608::IsMiscControl(c1)) {
     switch (c2) {
-      case 0x20:  // RCL
-      case 0x25:  // RU2
-      case 0x26:  // RU3
-      case 0x27:  // RU4
-      case 0x29:  // RDC
-      case 0x2F:  // EOC
+      case cc608::kRCL:
+      case cc608::kRU2:
+      case cc608::kRU3:
+      case cc608::kRU4:
+      case cc608::kRDC:
+      case cc608::kEOC:
         text = 0;
         break;
-      case 0x2A:  // TR
-      case 0x2B:  // RTD
+      case cc608::kTR:
+      case cc608::kRTD:
         text = 1;
         break;
       default:
         break;
     }
   }
-  if (c1 >= 0x10 && c1 <= 0x17) {
+  if (cc608::IsControlCode(c1) && !cc608::IsDataChannel2(c1)) {
     if (field == 1) return text ? Text1 : CC1;
     return text ? Text3 : CC3;
   }
-  if (c1 >= 0x18 && c1 <= 0x1F) {
+  if (cc608::IsControlCode(c1)) {
     if (field == 1) return text ? Text2 : CC2;
     return text ? Text4 : CC4;
   }
-  if (field == 2 && c1 >= 0x01 && c1 <= 0x0F) return XDS;
+  if (field == 2 && cc608::IsXdsControl(c1)) return XDS;
   return own;
 }
 
@@ -253,24 +255,20 @@ QRX8Caption608Channel CQRX8CaptionDecodeChannel608::GetChannelForCCData(uint8_t 
 
 int CQRX8CaptionDecodeChannel608::Parse608CCData(uint8_t c1, uint8_t c2,
                                                  const char** description) {
-  if (c1 < 0x10 || c1 > 0x1F) return Parse608Characters(c1, c2, description);
+  if (!cc608::IsControlCode(c1)) return Parse608Characters(c1, c2, description);
 
-  const bool tabGroup = c1 == 0x17 || c1 == 0x1F;
-  if (tabGroup && c2 >= 0x21 && c2 <= 0x23) return Parse608TabOffsetCommand(c1, c2, description);
-  if (tabGroup && c2 >= 0x24 && c2 <= 0x2A)
-    return Parse608CharacterSetCommand(c1, c2, description);
-  if (tabGroup && c2 >= 0x2D && c2 <= 0x2F)
+  if (cc608::IsTabOffset(c1, c2)) return Parse608TabOffsetCommand(c1, c2, description);
+  if (cc608::IsCharacterSet(c1, c2)) return Parse608CharacterSetCommand(c1, c2, description);
+  if (cc608::IsTabGroupAttribute(c1, c2))
     return Parse608BackgroundAttributeCommand(c1, c2, description);
-  if ((c1 == 0x10 || c1 == 0x18) && c2 >= 0x20 && c2 <= 0x2F)
+  if (cc608::IsBackgroundAttribute(c1, c2))
     return Parse608BackgroundAttributeCommand(c1, c2, description);
-  if ((c1 == 0x14 || c1 == 0x1C || c1 == 0x15 || c1 == 0x1D) && c2 >= 0x20 && c2 <= 0x2F)
-    return Parse608MiscControlCommand(c1, c2, description);
-  if (c2 >= 0x40 && c2 <= 0x7F) return Parse608PACCommand(c1, c2, description);
-  if ((c1 == 0x11 || c1 == 0x19) && c2 >= 0x20 && c2 <= 0x2F)
-    return Parse608MidRowCommand(c1, c2, description);
-  if ((c1 == 0x11 || c1 == 0x19) && c2 >= 0x30 && c2 <= 0x3F)
+  if (cc608::IsMiscCommand(c1, c2)) return Parse608MiscControlCommand(c1, c2, description);
+  if (cc608::IsPac(c1, c2)) return Parse608PACCommand(c1, c2, description);
+  if (cc608::IsMidRow(c1, c2)) return Parse608MidRowCommand(c1, c2, description);
+  if (cc608::IsSpecialCharacter(c1, c2))
     return Parse608SpecialCharacterCommand(c1, c2, description);
-  if ((c1 == 0x12 || c1 == 0x1A || c1 == 0x13 || c1 == 0x1B) && c2 >= 0x20 && c2 <= 0x3F)
+  if (cc608::IsExtendedCharacter(c1, c2))
     return Parse608SpecialCharacterCommand(c1, c2, description);
 
   Describe(description, kUnknownCommand);
@@ -377,17 +375,17 @@ int CQRX8CaptionDecodeChannel608::Parse608BackgroundAttributeCommand(uint8_t c1,
                                                                      const char** description) {
   CellAttributes word = 0;
   GetCellAttributes(EditMemory(), cursorRow, cursorColumn, &word);
-  if ((c1 == 0x10 || c1 == 0x18) && c2 >= 0x20 && c2 <= 0x2F) {
+  if (cc608::IsBackgroundAttribute(c1, c2)) {
     word = cell_attr::WithBackground(word, (c2 - 0x20) / 2u);
     word = cell_attr::WithOpacity(word, (c2 & 1) ? kOpacity608SemiTransparent : kOpacity608Opaque);
     Describe(description, kBackgroundNames[c2 - 0x20]);
-  } else if ((c1 == 0x17 || c1 == 0x1F) && c2 == 0x2D) {
+  } else if (cc608::IsTabGroup(c1) && c2 == 0x2D) {
     word = cell_attr::WithOpacity(word, kOpacity608Transparent);
     Describe(description, "[BT] Background Transparent");
-  } else if ((c1 == 0x17 || c1 == 0x1F) && c2 == 0x2E) {
+  } else if (cc608::IsTabGroup(c1) && c2 == 0x2E) {
     word = cell_attr::WithForeground(word, kColor608Black) & ~cell_attr::kUnderline;
     Describe(description, "[FA] Foreground Black");
-  } else if ((c1 == 0x17 || c1 == 0x1F) && c2 == 0x2F) {
+  } else if (cc608::IsTabGroup(c1) && c2 == 0x2F) {
     word = cell_attr::WithForeground(word, kColor608Black) | cell_attr::kUnderline;
     Describe(description, "[FAU] Foreground Black Underline");
   } else {
@@ -402,11 +400,11 @@ int CQRX8CaptionDecodeChannel608::Parse608BackgroundAttributeCommand(uint8_t c1,
 
 int CQRX8CaptionDecodeChannel608::Parse608PACCommand(uint8_t c1, uint8_t c2,
                                                      const char** description) {
-  if (c1 < 0x10 || c1 > 0x1F || c2 < 0x40 || c2 > 0x7F) {
+  if (!cc608::IsPac(c1, c2)) {
     Describe(description, kUnknownCommand);
     return 1;
   }
-  const int n1 = c1 >= 0x18 ? c1 - 8 : c1;
+  const int n1 = cc608::FoldChannel(c1);
   const int n2 = c2 >= 0x60 ? c2 - 0x20 : c2;
   int row = kPacRows[n1 - 0x10] + (c2 >= 0x60 ? 1 : 0);
 
@@ -448,7 +446,7 @@ int CQRX8CaptionDecodeChannel608::Parse608PACCommand(uint8_t c1, uint8_t c2,
 
 int CQRX8CaptionDecodeChannel608::Parse608MidRowCommand(uint8_t c1, uint8_t c2,
                                                         const char** description) {
-  if ((c1 != 0x11 && c1 != 0x19) || c2 < 0x20 || c2 > 0x2F) {
+  if (!cc608::IsMidRow(c1, c2)) {
     Describe(description, kUnknownCommand);
     return 1;
   }
@@ -479,15 +477,15 @@ int CQRX8CaptionDecodeChannel608::Parse608MidRowCommand(uint8_t c1, uint8_t c2,
 
 int CQRX8CaptionDecodeChannel608::Parse608SpecialCharacterCommand(uint8_t c1, uint8_t c2,
                                                                   const char** description) {
-  if ((c1 == 0x11 || c1 == 0x19) && c2 >= 0x30 && c2 <= 0x3F) {
+  if (cc608::IsSpecialCharacter(c1, c2)) {
     Describe(description, kSpecialNames[c2 - 0x30]);
     // 0x39 is the transparent space: an empty cell that still takes a column.
     PutChar(c2 == 0x39 ? 0 : static_cast<uint8_t>(0x80 + (c2 - 0x30)), nullptr);
     return 1;
   }
   const ExtendedChar* set = nullptr;
-  if (c1 == 0x12 || c1 == 0x1A) set = kExtended1;
-  if (c1 == 0x13 || c1 == 0x1B) set = kExtended2;
+  if (cc608::FoldChannel(c1) == cc608::kExtendedSet1) set = kExtended1;
+  if (cc608::FoldChannel(c1) == cc608::kExtendedSet2) set = kExtended2;
   if (set == nullptr || c2 < 0x20 || c2 > 0x3F) {
     Describe(description, kUnknownCommand);
     return 1;
@@ -502,28 +500,44 @@ int CQRX8CaptionDecodeChannel608::Parse608SpecialCharacterCommand(uint8_t c1, ui
 
 int CQRX8CaptionDecodeChannel608::Parse608MiscControlCommand(uint8_t c1, uint8_t c2,
                                                              const char** description) {
-  if ((c1 != 0x14 && c1 != 0x1C && c1 != 0x15 && c1 != 0x1D) || c2 < 0x20 || c2 > 0x2F) {
+  if (!cc608::IsMiscCommand(c1, c2)) {
     Describe(description, kUnknownCommand);
     return 1;
   }
-  Describe(description, kMiscNames[c2 - 0x20]);
+  Describe(description, kMiscNames[c2 - cc608::kRCL]);
   switch (c2) {
-    case 0x20: return DoResumeCaptionLoading();
-    case 0x21: return DoBackspace();
-    case 0x22: return 1;  // AOF
-    case 0x23: return 1;  // AON
-    case 0x24: return DoDeleteToEndOfRow();
-    case 0x25: return DoRollUp(2);
-    case 0x26: return DoRollUp(3);
-    case 0x27: return DoRollUp(4);
-    case 0x28: return DoFlashOn();
-    case 0x29: return DoResumeDirectCaptioning();
-    case 0x2A: return DoTextRestart();
-    case 0x2B: return DoResumeTextDisplay();
-    case 0x2C: return DoEraseDisplayedMemory();
-    case 0x2D: return DoCarriageReturn();
-    case 0x2E: return DoEraseNonDisplayedMemory();
-    default: return DoEndOfCaption();  // 0x2F
+    case cc608::kRCL:
+      return DoResumeCaptionLoading();
+    case cc608::kBS:
+      return DoBackspace();
+    case cc608::kAOF:
+      return 1;
+    case cc608::kAON:
+      return 1;
+    case cc608::kDER:
+      return DoDeleteToEndOfRow();
+    case cc608::kRU2:
+      return DoRollUp(2);
+    case cc608::kRU3:
+      return DoRollUp(3);
+    case cc608::kRU4:
+      return DoRollUp(4);
+    case cc608::kFON:
+      return DoFlashOn();
+    case cc608::kRDC:
+      return DoResumeDirectCaptioning();
+    case cc608::kTR:
+      return DoTextRestart();
+    case cc608::kRTD:
+      return DoResumeTextDisplay();
+    case cc608::kEDM:
+      return DoEraseDisplayedMemory();
+    case cc608::kCR:
+      return DoCarriageReturn();
+    case cc608::kENM:
+      return DoEraseNonDisplayedMemory();
+    default:
+      return DoEndOfCaption();  // kEOC
   }
 }
 
@@ -693,8 +707,8 @@ void CQRX8CaptionDecodeChannel608::MoveRollUpBaseRow(int baseRow) {
   if (depth > b) depth = b;
 
   const int m = displayedMemory;
-  uint8_t savedChars[4][33];
-  CellAttributes savedAttrs[4][33];
+  uint8_t savedChars[4][kColumns + 1];
+  CellAttributes savedAttrs[4][kColumns + 1];
   for (int i = 0; i < depth; ++i) {
     std::memcpy(savedChars[i], charMemory[m][b - i], sizeof savedChars[i]);
     std::memcpy(savedAttrs[i], attrMemory[m][b - i], sizeof savedAttrs[i]);

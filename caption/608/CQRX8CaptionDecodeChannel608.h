@@ -88,8 +88,8 @@ class CQRX8CaptionDecodeChannel608 {
   // the cursor cell for the next character.
   void ClearPendingAttributes() { pendingColumn = 0; }
 
-  uint8_t charMemory[2][16][33];
-  CellAttributes attrMemory[2][16][33];
+  uint8_t charMemory[2][kRows + 1][kColumns + 1];
+  CellAttributes attrMemory[2][kRows + 1][kColumns + 1];
   int displayedMemory;
   int cursorRow;
   int cursorColumn;

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "caption/608/QRX8Caption608Codes.h"
+#include "platform/kr9/QRX8CaptionRegisters.h"
+
 namespace {
 
 const uint32_t kTrace608 = 0x10;  // 608 data: trace of every pair, screen dumps
@@ -9,13 +12,10 @@ const uint32_t kTrace608 = 0x10;  // 608 data: trace of every pair, screen dumps
 // A line-21 byte is good when its eight bits hold an odd number of ones.
 bool ByteParityGood(uint8_t b) { return (__builtin_popcount(b) & 1) != 0; }
 
-// Misc control codes (RCL .. EOC) of data channels 1 and 2 on either field.
-bool IsMiscControl(uint8_t c1) { return c1 == 0x14 || c1 == 0x1C || c1 == 0x15 || c1 == 0x1D; }
-
 // Pairs that select a channel: 608 control codes, and on field 2 the XDS
 // control codes.
 bool IsControlPair(uint8_t c1, int field) {
-  return (c1 >= 0x10 && c1 <= 0x1F) || (field != 1 && c1 >= 0x01 && c1 <= 0x0F);
+  return cc608::IsControlCode(c1) || (field != 1 && cc608::IsXdsControl(c1));
 }
 
 }  // namespace
@@ -106,14 +106,16 @@ int CQRX8CaptionTranslator608to708::Get608CaptionsFromHardware(int* bufferNumber
   } else {
     for (int f = 0; f < 2; ++f) {
       uint32_t value = 0;
-      card->ReadRegister(152 + f, &value, 0xFFFFFFFF, 0);
-      caption608Data[f].valid = (value >> 16) & 1;
+      card->ReadRegister(qrx8reg::kField1Pair + f, &value, 0xFFFFFFFF, 0);
+      caption608Data[f].valid = (value & qrx8reg::kPairValid) >> qrx8reg::kPairValidShift;
       caption608Data[f].char1 = static_cast<uint8_t>(value >> 8);
       caption608Data[f].char2 = static_cast<uint8_t>(value);
     }
     uint32_t value = 0;
-    card->ReadRegister(152, &value, 0xFFFFFFFF, 0);
-    if (bufferNumber != nullptr) *bufferNumber = static_cast<int>((value >> 30) & 3);
+    card->ReadRegister(qrx8reg::kField1Pair, &value, 0xFFFFFFFF, 0);
+    if (bufferNumber != nullptr) {
+      *bufferNumber = static_cast<int>((value >> qrx8reg::kPairBufferShift) & qrx8reg::kBufferMask);
+    }
     for (const Caption608Data& d : caption608Data)
       if (d.valid) result = 1;
   }
@@ -195,7 +197,7 @@ int CQRX8CaptionTranslator608to708::Parse608ChannelData(uint8_t c1, uint8_t c2, 
   uint8_t b1 = c1 & 0x7F;
   uint8_t b2 = c2 & 0x7F;
   const char* description = "";
-  const bool control = b1 >= 0x10 && b1 <= 0x1F;
+  const bool control = cc608::IsControlCode(b1);
   if (!parityGood) {
     if (control) {
       TraceParityBad(field, channel, c1, c2);
@@ -213,12 +215,13 @@ int CQRX8CaptionTranslator608to708::Parse608ChannelData(uint8_t c1, uint8_t c2, 
   // EDM and ENM heard on a text channel act on the caption channel of the
   // same number.
   int target = channel;
-  if (IsMiscControl(b1) && (b2 == 0x2C || b2 == 0x2E) && channels[channel].IsTextChannel())
+  if (cc608::IsMiscControl(b1) && (b2 == cc608::kEDM || b2 == cc608::kENM) &&
+      channels[channel].IsTextChannel())
     target = channel - 4;
 
   if (!duplicate) channels[target].Parse608CCData(b1, b2, &description);
-  if (!duplicate && IsMiscControl(b1) && (b2 == 0x2D || b2 == 0x2F) && channel == debugChannel &&
-      (debug.debugFlags & kTrace608))
+  if (!duplicate && cc608::IsMiscControl(b1) && (b2 == cc608::kCR || b2 == cc608::kEOC) &&
+      channel == debugChannel && (debug.debugFlags & kTrace608))
     DumpDisplay();
   last = control && !duplicate ? code : 0;
 
@@ -284,11 +287,7 @@ int CQRX8CaptionTranslator608to708::GetMax708BytesPerFrame(QRX8FrameRate rate) {
 }
 
 int CQRX8CaptionTranslator608to708::Translate708(QRX8FrameRate rate) {
-  encoder.ClearPacketBuffer();
-  uint8_t* packet = nullptr;
-  encoder.GetPacketBuffer(&packet, nullptr);
-  if (packet == nullptr) return 0;
-
+  uint8_t* packet = encoder.StartCaptionChannelPacket();
   int position = 1;                                    // byte 0 takes the packet header
   const int limit = GetMax708BytesPerFrame(rate) - 1;  // one byte for the closing null header
   static const int kOrder[8] = {CC1, CC3, CC2, CC4, Text1, Text3, Text2, Text4};
@@ -297,45 +296,32 @@ int CQRX8CaptionTranslator608to708::Translate708(QRX8FrameRate rate) {
     if (!AddServiceBlock(ch, packet, position, limit, &position)) break;
   }
 
-  int size = 0;
-  int result = 1;
-  if (position > 1) {
-    bool ok = encoder.MakeNullServiceBlockHeader(position, &position) != 0;
-    if (ok && (position & 1)) ok = encoder.MakeNullServiceBlockHeader(position, &position) != 0;
-    if (ok) ok = encoder.MakeCaptionChannelPacketHeader(0, position - 1, nullptr) != 0;
-    if (ok)
-      size = position;
-    else
-      result = 0;  // the blocks taken cannot go out: say so
-  }
-  encoder.SetPacketSize(size);
-  return result;
+  // The blocks taken cannot go out when the packet does not close: say so.
+  return encoder.CloseCaptionChannelPacket(position);
 }
 
 int CQRX8CaptionTranslator608to708::AddServiceBlock(int channel, uint8_t* packet, int position,
                                                     int limit, int* next) {
   if (position >= limit) return 1;
-  if (position > 127 || channel < 0 || channel > 7 || packet == nullptr) return 0;
+  if (position > CQRX8CaptionEncoder708::kMaxPacketPosition || channel < 0 || channel > 7 ||
+      packet == nullptr)
+    return 0;
   CQRX8CaptionTranslatorChannel608to708& ch = channels[channel];
   if (!ch.GetOutputEnable()) return 1;
 
   int result = 1;
   int total = 0, data = 0, service = 0, extended = 0;
-  if (ch.PeekServiceBlock(&total, &data, &service, &extended) && position + total <= 127 &&
-      position + total <= limit) {
+  if (ch.PeekServiceBlock(&total, &data, &service, &extended) &&
+      position + total <= CQRX8CaptionEncoder708::kMaxPacketPosition && position + total <= limit) {
     const int h = position;
     // The header goes in first: a refused header leaves the queue untouched.
     if (!encoder.MakeServiceBlockHeader(h, service, data, &position)) return 0;
-    int merged = 0;
-    int n = ch.GetServiceBlockData(packet + position);
-    position += n;
-    merged += n;
-    while (ch.PeekServiceBlock(&total, &data, nullptr, nullptr) && position + total <= limit &&
-           position + data <= 127 && merged + data <= 31) {
-      n = ch.GetServiceBlockData(packet + position);
-      position += n;
-      merged += n;
-    }
+    int merged = ch.GetServiceBlockData(packet + position);
+    position += merged;
+    position = CQRX8CaptionEncoder708::MergeServiceBlocks(
+        packet, position, limit, &merged,
+        [&ch](int* t, int* d) { return ch.PeekServiceBlock(t, d, nullptr, nullptr) != 0; },
+        [&ch](uint8_t* to, int) { return ch.GetServiceBlockData(to); });
     result = encoder.MakeServiceBlockHeader(h, service, merged, nullptr);
   }
   if (next != nullptr) *next = position;

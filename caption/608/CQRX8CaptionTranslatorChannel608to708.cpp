@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
+#include "caption/608/QRX8Caption608Codes.h"
+#include "caption/708/QRX8Caption708Codes.h"
+
 namespace {
 
 typedef CQRX8CaptionDecodeChannel608 Base;
-
-const uint32_t kExplicit = 0x80000000u;
 
 // 608 colour number to 708 red, green, blue.
 const uint8_t kColor[8][3] = {
@@ -60,19 +61,10 @@ const Code708 kExtended2[32] = {
 
 Code708 SpecialCharCode(uint8_t c1, uint8_t c2) {
   const Code708 none = {0, 0};
-  switch (c1) {
-    case 0x11:
-    case 0x19:
-      return c2 >= 0x30 && c2 <= 0x3F ? kSpecial[c2 - 0x30] : none;
-    case 0x12:
-    case 0x1A:
-      return c2 >= 0x20 && c2 <= 0x3F ? kExtended1[c2 - 0x20] : none;
-    case 0x13:
-    case 0x1B:
-      return c2 >= 0x20 && c2 <= 0x3F ? kExtended2[c2 - 0x20] : none;
-    default:
-      return none;
-  }
+  if (cc608::IsSpecialCharacter(c1, c2)) return kSpecial[c2 - 0x30];
+  if (!cc608::IsExtendedCharacter(c1, c2)) return none;
+  return cc608::FoldChannel(c1) == cc608::kExtendedSet1 ? kExtended1[c2 - 0x20]
+                                                        : kExtended2[c2 - 0x20];
 }
 
 }  // namespace
@@ -122,7 +114,7 @@ int CQRX8CaptionTranslatorChannel608to708::GetOutputEnable() { return outputEnab
 // ---- window records and defaults ----
 
 int CQRX8CaptionTranslatorChannel608to708::InitWindow(int window, int mode) {
-  if (window < 0 || window > 7 || mode < 1 || mode > 5) return 0;
+  if (window < 0 || window > 7 || mode < kCaptionModePopOn || mode > kCaptionModePaintOn) return 0;
   CaptionWindowInfo& w = windows[window];
   w.defined = 1;
   w.hasText = 0;
@@ -135,9 +127,9 @@ int CQRX8CaptionTranslatorChannel608to708::InitWindow(int window, int mode) {
 }
 
 int CQRX8CaptionTranslatorChannel608to708::InitWindowParameters(WindowParameters* p, int mode) {
-  if (p == nullptr || mode < 1 || mode > 5) return 0;
+  if (p == nullptr || mode < kCaptionModePopOn || mode > kCaptionModePaintOn) return 0;
   const bool text = IsTextChannel() != 0;
-  const bool rollUp = !text && mode >= 2 && mode <= 4;
+  const bool rollUp = !text && IsRollUpMode(mode);
   p->priority = 3;
   p->anchorPt = rollUp ? 6 : 0;  // roll-up grows from its lower left corner
   p->relativePos = rollUp ? 1 : 0;
@@ -214,18 +206,18 @@ int CQRX8CaptionTranslatorChannel608to708::WindowHasText(int window) {
 
 int CQRX8CaptionTranslatorChannel608to708::GetCurrentEditWindow(int* window, int mode,
                                                                 int* newlyDefined) {
-  if (mode == 0) mode = captionMode;
+  if (mode == kCaptionModeNone) mode = captionMode;
   int newly = 0;
   int id = -1;
   if (IsTextChannel()) {
     if (!IsWindowDefined(textWindow)) {
       textWindow = 2;
-      InitWindow(2, 1);
+      InitWindow(2, kCaptionModePopOn);
       windows[2].windowParameters.visible = 1;
       newly = 1;
     }
     id = textWindow;
-  } else if (mode == 1) {
+  } else if (mode == kCaptionModePopOn) {
     if (!IsWindowDefined(popOnEditWindow)) {
       // The off-screen window is the one not chosen last, unless that one is
       // taken and the last one is free.
@@ -234,12 +226,12 @@ int CQRX8CaptionTranslatorChannel608to708::GetCurrentEditWindow(int* window, int
         candidate = lastPopOnWindow;
       popOnEditWindow = candidate;
       lastPopOnWindow = candidate;
-      InitWindow(candidate, 1);
+      InitWindow(candidate, kCaptionModePopOn);
       newly = 1;
     }
     windows[popOnEditWindow].windowParameters.visible = 0;
     id = popOnEditWindow;
-  } else if (mode >= 2 && mode <= 4) {
+  } else if (IsRollUpMode(mode)) {
     if (!IsWindowDefined(rollUpWindow)) {
       rollUpWindow = 0;
       InitWindow(0, mode);
@@ -247,10 +239,10 @@ int CQRX8CaptionTranslatorChannel608to708::GetCurrentEditWindow(int* window, int
     }
     windows[rollUpWindow].windowParameters.visible = 1;
     id = rollUpWindow;
-  } else if (mode == 5) {
+  } else if (mode == kCaptionModePaintOn) {
     if (!IsWindowDefined(paintOnWindow)) {
       paintOnWindow = 0;
-      InitWindow(0, 5);
+      InitWindow(0, kCaptionModePaintOn);
       newly = 1;
     }
     windows[paintOnWindow].windowParameters.visible = 1;
@@ -317,13 +309,18 @@ int CQRX8CaptionTranslatorChannel608to708::ComputePenLocation(PenLocation* l, in
 int CQRX8CaptionTranslatorChannel608to708::ComputePenColor(PenColor* c) {
   if (c == nullptr) return 0;
   CellAttributes word = 0;
-  if (!GetCellAttributes(EditMemory(), cursorRow, cursorColumn, &word) || (word & kExplicit) == 0) {
+  if (!GetCellAttributes(EditMemory(), cursorRow, cursorColumn, &word) ||
+      (word & cell_attr::kExplicit) == 0) {
     InitPenColor(c, captionMode);
     return 1;
   }
-  const int opacityBits = (word >> 20) & 3;
-  SetColor(&c->foreground, (word >> 25) & 7, (word >> 30) & 1 ? 1 : 0);  // flash
-  SetColor(&c->background, (word >> 22) & 7, opacityBits == 1 ? 2 : opacityBits == 2 ? 3 : 0);
+  const uint32_t opacity = cell_attr::Opacity(word);
+  SetColor(&c->foreground, static_cast<int>(cell_attr::Foreground(word)),
+           (word & cell_attr::kFlash) ? 1 : 0);  // flash
+  SetColor(&c->background, static_cast<int>(cell_attr::Background(word)),
+           opacity == kOpacity608SemiTransparent ? 2
+           : opacity == kOpacity608Transparent   ? 3
+                                                 : 0);
   c->edge = c->foreground;
   return 1;
 }
@@ -332,9 +329,10 @@ int CQRX8CaptionTranslatorChannel608to708::ComputePenAttributes(PenAttributes* a
   if (a == nullptr) return 0;
   InitPenAttributes(a, captionMode);
   CellAttributes word = 0;
-  if (GetCellAttributes(EditMemory(), cursorRow, cursorColumn, &word) && (word & kExplicit) != 0) {
-    a->italics = (word >> 29) & 1;
-    a->underline = (word >> 28) & 1;
+  if (GetCellAttributes(EditMemory(), cursorRow, cursorColumn, &word) &&
+      (word & cell_attr::kExplicit) != 0) {
+    a->italics = (word & cell_attr::kItalics) ? 1 : 0;
+    a->underline = (word & cell_attr::kUnderline) ? 1 : 0;
   }
   return 1;
 }
@@ -389,16 +387,33 @@ int CQRX8CaptionTranslatorChannel608to708::SendPenState(int window, bool locatio
   return location ? Send708SetPenLocation(serviceNumber, &w.penLocation) : r;
 }
 
+// The 608 cursor stays on column 32 and the next character replaces the one
+// there, but the 708 pen moves on past the window's last cell. Before a
+// character the 608 channel writes at column 32 the pen goes back to that cell.
+int CQRX8CaptionTranslatorChannel608to708::SendPenToLastColumn(int column) {
+  const int w = GetCurrentWindowId();
+  if (column != kColumns || !IsWindowDefined(w)) return 1;
+  PenLocation& l = windows[w].penLocation;
+  ComputePenLocation(&l, w);
+  l.column = kColumns - 1;
+  return Send708SetPenLocation(serviceNumber, &l);
+}
+
 int CQRX8CaptionTranslatorChannel608to708::Parse608Characters(uint8_t c1, uint8_t c2,
                                                               const char** description) {
+  int column = cursorColumn;
   int r = Base::Parse608Characters(c1, c2, description);
   // Exactly the bytes the 608 memory took, in order; bytes below 0x20 are
   // no characters and must not reach the 708 stream as C0 codes.
   const uint8_t bytes[2] = {c1, c2};
   for (uint8_t b : bytes) {
-    if (b < 0x20 || b > 0x7F) continue;
+    if (b < 0x20) continue;
+    const int at = column;
+    if (column < kColumns) ++column;
+    if (b > 0x7F) continue;
     uint8_t code = 0, ext = 0;
     Translate608Char(b, &code, &ext);
+    SendPenToLastColumn(at);
     r = SendTranslated(code, ext);
   }
   MarkCurrentWindowText();
@@ -445,10 +460,10 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608PACCommand(uint8_t c1, uint8_
   }
 
   const int mode = captionMode;
-  if (mode == 1 || mode == 5) {
+  if (mode == kCaptionModePopOn || mode == kCaptionModePaintOn) {
     int newly = 0;
     if (!GetCurrentEditWindow(&w, mode, &newly) || !IsWindowDefined(w)) {
-      if (mode == 1)
+      if (mode == kCaptionModePopOn)
         std::printf(
             "Parse608CCData - ERROR: Couldn't define new offscreen window - both windows are "
             "already active\n");
@@ -475,9 +490,9 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608PACCommand(uint8_t c1, uint8_
       if (rows < p.rowCount) rows = p.rowCount;
       p.penStyleID = 0;
     }
-    if (mode == 1) p.visible = 0;  // pop-on captions are built off screen
+    if (mode == kCaptionModePopOn) p.visible = 0;  // pop-on captions are built off screen
     p.rowCount = rows;
-  } else if (mode >= 2 && mode <= 4) {
+  } else if (IsRollUpMode(mode)) {
     if (!GetCurrentEditWindow(&w, 0, nullptr) || !IsWindowDefined(w)) return r;
     if (row < mode) row = mode;
     WindowParameters& p = windows[w].windowParameters;
@@ -497,11 +512,13 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608PACCommand(uint8_t c1, uint8_
 
 int CQRX8CaptionTranslatorChannel608to708::Parse608MidRowCommand(uint8_t c1, uint8_t c2,
                                                                  const char** description) {
+  const int column = cursorColumn;
   int r = Base::Parse608MidRowCommand(c1, c2, description);
   const int w = GetCurrentWindowId();
   if (r && IsWindowDefined(w)) {
     CaptionWindowInfo& info = windows[w];
-    Send708Char(serviceNumber, 0x20);  // the cell the code takes on screen
+    SendPenToLastColumn(column);
+    Send708Char(serviceNumber, cc708::kSpace);  // the cell the code takes on screen
     ComputePenColor(&info.penColor);
     ComputePenAttributes(&info.penAttributes);
     Send708SetPenColor(serviceNumber, &info.penColor);
@@ -515,23 +532,37 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608SpecialCharacterCommand(
     uint8_t c1, uint8_t c2, const char** description) {
   // For an extended character the base backs up over its fallback first,
   // through DoBackspace, which sends the 708 BS.
+  const int column = cursorColumn;
   Base::Parse608SpecialCharacterCommand(c1, c2, description);
   const Code708 c = SpecialCharCode(c1, c2);
+  // An extended character goes where its backspace left the cursor, never
+  // on column 32.
+  if (c1 == 0x11 || c1 == 0x19) SendPenToLastColumn(column);
   const int r = SendTranslated(c.code, c.ext);
   MarkCurrentWindowText();
   return r;
 }
 
 int CQRX8CaptionTranslatorChannel608to708::DoBackspace() {
+  const int column = cursorColumn;
   Base::DoBackspace();
-  return Send708Char(serviceNumber, 0x08);
+  if (column == kColumns && IsWindowDefined(GetCurrentWindowId())) {
+    // From column 32 the 608 backspace clears columns 31 and 32: blank the
+    // last cell, then back up from it over column 31.
+    SendPenToLastColumn(column);
+    Send708CharPair(serviceNumber, cc708::kEXT1, cc708::kTSP);
+    SendPenToLastColumn(column);
+  }
+  return Send708Char(serviceNumber, cc708::kBS);
 }
 
 int CQRX8CaptionTranslatorChannel608to708::DoDeleteToEndOfRow() {
   int r = Base::DoDeleteToEndOfRow();
   int w = -1;
   if (GetCurrentEditWindow(&w, 0, nullptr) && IsWindowDefined(w)) {
-    for (int n = 33 - cursorColumn; n > 0; --n) Send708CharPair(serviceNumber, 0x10, 0x20);
+    SendPenToLastColumn(cursorColumn);
+    for (int n = 33 - cursorColumn; n > 0; --n)
+      Send708CharPair(serviceNumber, cc708::kEXT1, cc708::kTSP);
     ComputePenLocation(&windows[w].penLocation, w);
     r = Send708SetPenLocation(serviceNumber, &windows[w].penLocation);
   }
@@ -540,7 +571,7 @@ int CQRX8CaptionTranslatorChannel608to708::DoDeleteToEndOfRow() {
 
 int CQRX8CaptionTranslatorChannel608to708::DoRollUp(int rows) {
   int r = Base::DoRollUp(rows);
-  if (IsTextChannel() || captionMode < 2 || captionMode > 4) return r;
+  if (IsTextChannel() || !IsRollUpMode(captionMode)) return r;
   int w = -1;
   if (GetCurrentEditWindow(&w, 0, nullptr) && IsWindowDefined(w)) {
     CaptionWindowInfo& info = windows[w];
@@ -555,11 +586,13 @@ int CQRX8CaptionTranslatorChannel608to708::DoRollUp(int rows) {
 }
 
 int CQRX8CaptionTranslatorChannel608to708::DoFlashOn() {
+  const int column = cursorColumn;
   int r = Base::DoFlashOn();
   const int w = GetCurrentWindowId();
   if (r && IsWindowDefined(w)) {
     ComputePenColor(&windows[w].penColor);
-    Send708Char(serviceNumber, 0x20);
+    SendPenToLastColumn(column);
+    Send708Char(serviceNumber, cc708::kSpace);
     r = Send708SetPenColor(serviceNumber, &windows[w].penColor);
   }
   return r;
@@ -610,18 +643,18 @@ int CQRX8CaptionTranslatorChannel608to708::DoEraseDisplayedMemory() {
     *id = -1;
   }
   if (mask != 0) r = Send708DeleteWindows(serviceNumber, mask);
-  if (captionMode == 1) lastPopOnWindow = 1;
+  if (captionMode == kCaptionModePopOn) lastPopOnWindow = 1;
   return r;
 }
 
 int CQRX8CaptionTranslatorChannel608to708::DoCarriageReturn() {
   int r = Base::DoCarriageReturn();
   if (!IsTextChannel()) {
-    if (captionMode >= 2 && captionMode <= 4 && IsWindowDefined(rollUpWindow)) {
+    if (IsRollUpMode(captionMode) && IsWindowDefined(rollUpWindow)) {
       CaptionWindowInfo& info = windows[rollUpWindow];
       ComputePenColor(&info.penColor);
       ComputePenAttributes(&info.penAttributes);
-      Send708Char(serviceNumber, 0x0D);
+      Send708Char(serviceNumber, cc708::kCR);
       r = SendPenState(rollUpWindow, false);
     }
   } else if (IsWindowDefined(textWindow)) {
@@ -629,7 +662,7 @@ int CQRX8CaptionTranslatorChannel608to708::DoCarriageReturn() {
     ComputePenColor(&info.penColor);
     ComputePenAttributes(&info.penAttributes);
     ComputePenLocation(&info.penLocation, textWindow);
-    Send708Char(serviceNumber, 0x0D);
+    Send708Char(serviceNumber, cc708::kCR);
     r = SendPenState(textWindow, true);
   }
   return r;
@@ -653,7 +686,7 @@ int CQRX8CaptionTranslatorChannel608to708::DoEraseNonDisplayedMemory() {
 
 int CQRX8CaptionTranslatorChannel608to708::DoEndOfCaption() {
   int r = Base::DoEndOfCaption();
-  if (IsTextChannel() || captionMode != 1) return r;
+  if (IsTextChannel() || captionMode != kCaptionModePopOn) return r;
   if (IsWindowDefined(displayedPopOnWindow)) {
     r = Send708DeleteWindows(serviceNumber, static_cast<uint8_t>(1u << displayedPopOnWindow));
     DeleteWindowRecord(displayedPopOnWindow);

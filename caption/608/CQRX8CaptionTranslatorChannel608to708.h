@@ -113,6 +113,7 @@ class CQRX8CaptionTranslatorChannel608to708 : public CQRX8CaptionDecodeChannel60
   void MarkCurrentWindowText();
   int SendTranslated(uint8_t code, uint8_t extension);
   int SendPenState(int window, bool location);
+  int SendPenToLastColumn(int column);
   int BeginBlock(int service);
   int QueueBlock(int service, int headerLength, int position);
 };

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "caption/708/QRX8Caption708Codes.h"
+
 CQRX8Caption708Service::CQRX8Caption708Service() {
   std::memset(&serviceRecord, 0, sizeof serviceRecord);
   currentWindow = 0;
@@ -38,36 +40,12 @@ void CQRX8Caption708Service::Reset() { Init(serviceRecord.serviceNumber); }
 int CQRX8Caption708Service::GetCommandLength(const uint8_t* data, int size) {
   if (data == nullptr || size < 1) return 0;
   const uint8_t b0 = data[0];
-  if (b0 == 0x10) {
-    if (size < 2) return 0;
-    const uint8_t b1 = data[1];
-    if (b1 <= 0x07) return 2;
-    if (b1 <= 0x0F) return 3;
-    if (b1 <= 0x17) return 4;
-    if (b1 <= 0x1F) return 5;
-    if (b1 <= 0x7F) return 2;
-    if (b1 <= 0x87) return 6;
-    if (b1 <= 0x8F) return 7;
-    if (b1 <= 0x9F) {
-      if (size < 3) return 0;
-      return (data[2] & 0x1F) + 3;
-    }
-    return 2;
-  }
-  if (b0 <= 0x0F) return 1;
-  if (b0 <= 0x17) return 2;
-  if (b0 <= 0x1F) return 3;
-  if (b0 <= 0x7F) return 1;
-  if (b0 <= 0x87) return 1;
-  if (b0 <= 0x8D) return 2;
-  if (b0 <= 0x8F) return 1;
-  if (b0 == 0x90) return 3;
-  if (b0 == 0x91) return 4;
-  if (b0 == 0x92) return 3;
-  if (b0 <= 0x96) return 1;
-  if (b0 == 0x97) return 5;
-  if (b0 <= 0x9F) return 7;
-  return 1;
+  if (b0 != cc708::kEXT1) return cc708::CodeOf(b0).length;
+  if (size < 2) return 0;
+  const int length = cc708::Ext1CodeOf(data[1]).length;
+  if (length != cc708::kVariableLength) return length;
+  if (size < 3) return 0;
+  return (data[2] & 0x1F) + 3;
 }
 
 int CQRX8Caption708Service::AddCommandsToQueue(const uint8_t* data, int size) {
@@ -150,28 +128,52 @@ int CQRX8Caption708Service::ParseCommand(const uint8_t* data, int size) {
   if (length > size) return 0;
   const uint8_t b0 = data[0];
   switch (b0) {
-    case 0x03: EndOfText(); return length;
-    case 0x08: Backspace(); return length;
-    case 0x0C: FormFeed(); return length;
-    case 0x0D: CarriageReturn(); return length;
-    case 0x0E: HorizontalCarriageReturn(); return length;
-    case 0x10: {
+    case cc708::kETX:
+      EndOfText();
+      return length;
+    case cc708::kBS:
+      Backspace();
+      return length;
+    case cc708::kFF:
+      FormFeed();
+      return length;
+    case cc708::kCR:
+      CarriageReturn();
+      return length;
+    case cc708::kHCR:
+      HorizontalCarriageReturn();
+      return length;
+    case cc708::kEXT1: {
       const uint8_t b1 = data[1];
-      if (b1 >= 0x20 && b1 <= 0x7F)
-        AddCharacter(b1, 5);
-      else if (b1 >= 0xA0)
-        AddCharacter(b1, 7);
+      const cc708::CodeSet set = cc708::Ext1CodeOf(b1).set;
+      if (set == cc708::kG2 || set == cc708::kG3) AddCharacter(b1, set);
       return length;
     }
-    case 0x88: ClearWindows(data[1]); return length;
-    case 0x89: DisplayWindows(data[1]); return length;
-    case 0x8A: HideWindows(data[1]); return length;
-    case 0x8B: ToggleWindows(data[1]); return length;
-    case 0x8C: DeleteWindows(data[1]); return length;
-    case 0x8D: Delay(data[1]); return length;
-    case 0x8E: DelayCancel(); return length;
-    case 0x8F: Reset(); return length;
-    case 0x90: {
+    case cc708::kCLW:
+      ClearWindows(data[1]);
+      return length;
+    case cc708::kDSW:
+      DisplayWindows(data[1]);
+      return length;
+    case cc708::kHDW:
+      HideWindows(data[1]);
+      return length;
+    case cc708::kTGW:
+      ToggleWindows(data[1]);
+      return length;
+    case cc708::kDLW:
+      DeleteWindows(data[1]);
+      return length;
+    case cc708::kDLY:
+      Delay(data[1]);
+      return length;
+    case cc708::kDLC:
+      DelayCancel();
+      return length;
+    case cc708::kRST:
+      Reset();
+      return length;
+    case cc708::kSPA: {
       PenAttributes a;
       a.penSize = Bits(data[1], 1, 0);
       a.offset = Bits(data[1], 3, 2);
@@ -183,7 +185,7 @@ int CQRX8Caption708Service::ParseCommand(const uint8_t* data, int size) {
       SetPenAttributes(&a);
       return length;
     }
-    case 0x91: {
+    case cc708::kSPC: {
       PenColor c;
       c.foreground = CaptionColor{Bits(data[1], 5, 4), Bits(data[1], 3, 2), Bits(data[1], 1, 0),
                                   Bits(data[1], 7, 6)};
@@ -193,12 +195,12 @@ int CQRX8Caption708Service::ParseCommand(const uint8_t* data, int size) {
       SetPenColor(&c);
       return length;
     }
-    case 0x92: {
+    case cc708::kSPL: {
       PenLocation l{Bits(data[1], 3, 0), Bits(data[2], 5, 0)};
       SetPenLocation(&l);
       return length;
     }
-    case 0x97: {
+    case cc708::kSWA: {
       WindowAttributes a;
       a.fillColor = CaptionColor{Bits(data[1], 5, 4), Bits(data[1], 3, 2), Bits(data[1], 1, 0),
                                  Bits(data[1], 7, 6)};
@@ -218,11 +220,12 @@ int CQRX8Caption708Service::ParseCommand(const uint8_t* data, int size) {
     default:
       break;
   }
-  if (b0 >= 0x20 && b0 <= 0x7F) {
-    AddCharacter(b0, 1);
-  } else if (b0 >= 0x80 && b0 <= 0x87) {
+  const cc708::CodeRange& code = cc708::CodeOf(b0);
+  if (code.set == cc708::kG0) {
+    AddCharacter(b0, cc708::kG0);
+  } else if (code.first == cc708::kCW0) {
     SetCurrentWindow(b0 & 7);
-  } else if (b0 >= 0x98 && b0 <= 0x9F) {
+  } else if (code.first == cc708::kDF0) {
     WindowParameters p;
     p.visible = Bit(data[1], 5);
     p.rowLock = Bit(data[1], 4);
@@ -237,8 +240,8 @@ int CQRX8Caption708Service::ParseCommand(const uint8_t* data, int size) {
     p.windowStyleID = Bits(data[6], 5, 3);
     p.penStyleID = Bits(data[6], 2, 0);
     DefineWindow(b0 & 7, &p);
-  } else if (b0 >= 0xA0) {
-    AddCharacter(b0, 3);
+  } else if (code.set == cc708::kG1) {
+    AddCharacter(b0, cc708::kG1);
   }
   return length;
 }
@@ -387,77 +390,74 @@ int CQRX8Caption708Service::DebugParseCommand(const uint8_t* data, int size) {
   const uint32_t c = kDebug708;
   const uint8_t b0 = data[0];
   const char* ind = "                                  ";
-  if (b0 == 0x10) {
+  if (b0 == cc708::kEXT1) {
     const uint8_t b1 = data[1];
-    if (b1 <= 0x07) {
-      d.Print(c, "         0x%02x 0x%02x: C2 Data - [%s], ???  (2-byte code)\n", 0x10, b1, "EXT1");
-    } else if (b1 <= 0x0F) {
+    const cc708::CodeRange& x = cc708::Ext1CodeOf(b1);
+    const char* ext1 = x.name;
+    const uint8_t e = cc708::kEXT1;
+    if (x.set == cc708::kC2 && x.length == 2) {
+      d.Print(c, "         0x%02x 0x%02x: C2 Data - [%s], ???  (2-byte code)\n", e, b1, ext1);
+    } else if (x.set == cc708::kC2 && x.length == 3) {
       d.Print(c, "         0x%02x 0x%02x 0x%02x: C2 Data - [%s], ??? ???  (3-byte code)\n", 0x10,
-              b1, data[2], "EXT1");
-    } else if (b1 <= 0x17) {
+              b1, data[2], ext1);
+    } else if (x.set == cc708::kC2 && x.length == 4) {
       d.Print(c,
               "         0x%02x 0x%02x 0x%02x 0x%02x: C2 Data - [%s], ??? ??? ??? (4-byte code)\n",
-              0x10, b1, data[2], data[3], "EXT1");
-    } else if (b1 <= 0x1F) {
+              e, b1, data[2], data[3], ext1);
+    } else if (x.set == cc708::kC2) {
       d.Print(c,
               "         0x%02x 0x%02x 0x%02x 0x%02x 0x%02x: C2 Data - [%s], ??? ??? ??? ??? "
               "(5-byte code)\n",
-              0x10, b1, data[2], data[3], data[4], "EXT1");
-    } else if (b1 <= 0x7F) {
-      d.Print(c, "         0x%02x 0x%02x: G2 Data - [%s], %s  (2-byte code)\n", 0x10, b1, "EXT1",
+              e, b1, data[2], data[3], data[4], ext1);
+    } else if (x.set == cc708::kG2) {
+      d.Print(c, "         0x%02x 0x%02x: G2 Data - [%s], %s  (2-byte code)\n", e, b1, ext1,
               G2Name(b1));
-    } else if (b1 <= 0x87) {
+    } else if (x.set == cc708::kC3 && x.length == 6) {
       d.Print(c,
               "         0x%02x 0x%02x 0x%02x 0x%02x 0x%02x 0x%02x: C3 Data - [%s], ??? ??? ??? "
               "??? ??? (6-byte code)\n",
-              0x10, b1, data[2], data[3], data[4], data[5], "EXT1");
-    } else if (b1 <= 0x8F) {
+              e, b1, data[2], data[3], data[4], data[5], ext1);
+    } else if (x.set == cc708::kC3 && x.length == 7) {
       d.Print(c,
               "         0x%02x 0x%02x 0x%02x 0x%02x 0x%02x 0x%02x 0x%02x: C3 Data - [%s], ??? "
               "??? ??? ??? ??? ??? (7-byte code)\n",
-              0x10, b1, data[2], data[3], data[4], data[5], data[6], "EXT1");
-    } else if (b1 <= 0x9F) {
+              e, b1, data[2], data[3], data[4], data[5], data[6], ext1);
+    } else if (x.set == cc708::kC3) {
       d.Print(c,
               "         0x%02x 0x%02x 0x%02x: C3 Data - [%s], ??? ??? variable length (type %d: "
               "%d data bytes) code\n",
-              0x10, b1, data[2], "EXT1", Bits(data[2], 7, 6), Bits(data[2], 4, 0));
+              e, b1, data[2], ext1, Bits(data[2], 7, 6), Bits(data[2], 4, 0));
     } else {
-      d.Print(c, "         0x%02x 0x%02x: G3 Data - [%s], %s  (2-byte code)\n", 0x10, b1, "EXT1",
+      d.Print(c, "         0x%02x 0x%02x: G3 Data - [%s], %s  (2-byte code)\n", e, b1, ext1,
               b1 == 0xA0 ? "CC" : "???");
     }
     return length;
   }
-  if (b0 <= 0x0F) {
+  const cc708::CodeRange& code = cc708::CodeOf(b0);
+  if (code.set == cc708::kC0 && code.length == 1) {
     d.Print(c, "         0x%02x: C0 Data - [%s]\n", b0, C0Name(b0));
-  } else if (b0 <= 0x17) {
-    d.Print(c, "         0x%02x 0x%02x: C0 Data - [%s]  2-byte command\n", b0, data[1], "???");
-  } else if (b0 <= 0x1F) {
+  } else if (code.set == cc708::kC0 && code.length == 2) {
+    d.Print(c, "         0x%02x 0x%02x: C0 Data - [%s]  2-byte command\n", b0, data[1], code.name);
+  } else if (code.set == cc708::kC0) {
     d.Print(c, "         0x%02x 0x%02x 0x%02x: C0 Data - [%s]  3-byte command\n", b0, data[1],
-            data[2], b0 == 0x18 ? "P16" : "???");
-  } else if (b0 <= 0x7F) {
+            data[2], b0 == cc708::kP16 ? "P16" : code.name);
+  } else if (code.set == cc708::kG0) {
     d.Print(c, "         0x%02x: G0 Data - '%c'\n", b0, b0);
-  } else if (b0 <= 0x87) {
-    d.Print(c, "         0x%02x: C1 Data - [CW%1d], Set Current Window = %1d\n", b0, b0 & 7,
-            b0 & 7);
-  } else if (b0 <= 0x8C) {
-    static const char* const kNames[5][2] = {{"CLW", "ClearWindows"},
-                                             {"DSW", "DisplayWindows"},
-                                             {"HDW", "HideWindows"},
-                                             {"TGW", "ToggleWindows"},
-                                             {"DLW", "DeleteWindows"}};
-    const char* const* name = kNames[b0 - 0x88];
+  } else if (code.first == cc708::kCW0) {
+    d.Print(c, "         0x%02x: C1 Data - [%s%1d], %s = %1d\n", b0, code.name, b0 & 7,
+            code.longName, b0 & 7);
+  } else if (b0 >= cc708::kCLW && b0 <= cc708::kDLW) {
     char m[8];
     Marks(data[1], m);
-    d.Print(c, "         0x%02x: C1 Data - [%s], %s 0x%02x (%c%c%c%c%c%c%c%c)\n", b0, name[0],
-            name[1], data[1], m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7]);
-  } else if (b0 == 0x8D) {
-    d.Print(c, "         0x%02x: C1 Data - [DLY], Delay = %d/10 seconds\n", b0, data[1]);
-  } else if (b0 == 0x8E) {
-    d.Print(c, "         0x%02x: C1 Data - [DLC], DelayCancel\n", b0);
-  } else if (b0 == 0x8F) {
-    d.Print(c, "         0x%02x: C1 Data - [RST], Reset\n", b0);
-  } else if (b0 == 0x90) {
-    d.Print(c, "         0x%02x: C1 Data - [SPA], SetPenAttributes\n", b0);
+    d.Print(c, "         0x%02x: C1 Data - [%s], %s 0x%02x (%c%c%c%c%c%c%c%c)\n", b0, code.name,
+            code.longName, data[1], m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7]);
+  } else if (b0 == cc708::kDLY) {
+    d.Print(c, "         0x%02x: C1 Data - [%s], %s = %d/10 seconds\n", b0, code.name,
+            code.longName, data[1]);
+  } else if (b0 == cc708::kDLC || b0 == cc708::kRST) {
+    d.Print(c, "         0x%02x: C1 Data - [%s], %s\n", b0, code.name, code.longName);
+  } else if (b0 == cc708::kSPA) {
+    d.Print(c, "         0x%02x: C1 Data - [%s], %s\n", b0, code.name, code.longName);
     d.Print(c, "%stext tag   = %d\n", ind, Bits(data[1], 7, 4));
     d.Print(c, "%soffset     = %d\n", ind, Bits(data[1], 3, 2));
     d.Print(c, "%spen size   = %d\n", ind, Bits(data[1], 1, 0));
@@ -465,8 +465,8 @@ int CQRX8Caption708Service::DebugParseCommand(const uint8_t* data, int size) {
     d.Print(c, "%sunderline  = %d\n", ind, Bit(data[2], 6));
     d.Print(c, "%sedge type  = %d\n", ind, Bits(data[2], 5, 3));
     d.Print(c, "%sfont style = %d\n", ind, Bits(data[2], 2, 0));
-  } else if (b0 == 0x91) {
-    d.Print(c, "         0x%02x: C1 Data - [SPC], SetPenColor\n", b0);
+  } else if (b0 == cc708::kSPC) {
+    d.Print(c, "         0x%02x: C1 Data - [%s], %s\n", b0, code.name, code.longName);
     d.Print(c, "%sfg opacity = %d\n", ind, Bits(data[1], 7, 6));
     d.Print(c, "%sfg r/g/b   = %d/%d/%d\n", ind, Bits(data[1], 5, 4), Bits(data[1], 3, 2),
             Bits(data[1], 1, 0));
@@ -475,13 +475,11 @@ int CQRX8Caption708Service::DebugParseCommand(const uint8_t* data, int size) {
             Bits(data[2], 1, 0));
     d.Print(c, "%sedge r/g/b = %d/%d/%d\n", ind, Bits(data[3], 5, 4), Bits(data[3], 3, 2),
             Bits(data[3], 1, 0));
-  } else if (b0 == 0x92) {
-    d.Print(c, "         0x%02x: C1 Data - [SPL], SetPenLocation, row = %d, column = %d\n", b0,
-            data[1] & 0x0F, data[2] & 0x3F);
-  } else if (b0 <= 0x96) {
-    d.Print(c, "         0x%02x: C1 Data - [???]\n", b0);
-  } else if (b0 == 0x97) {
-    d.Print(c, "         0x%02x: C1 Data - [SWA], SetWindowAttributes\n", b0);
+  } else if (b0 == cc708::kSPL) {
+    d.Print(c, "         0x%02x: C1 Data - [%s], %s, row = %d, column = %d\n", b0, code.name,
+            code.longName, data[1] & 0x0F, data[2] & 0x3F);
+  } else if (b0 == cc708::kSWA) {
+    d.Print(c, "         0x%02x: C1 Data - [%s], %s\n", b0, code.name, code.longName);
     d.Print(c, "%sfill opacity = %d\n", ind, Bits(data[1], 7, 6));
     d.Print(c, "%sfill r/g/b   = %d/%d/%d\n", ind, Bits(data[1], 5, 4), Bits(data[1], 3, 2),
             Bits(data[1], 1, 0));
@@ -495,8 +493,9 @@ int CQRX8Caption708Service::DebugParseCommand(const uint8_t* data, int size) {
     d.Print(c, "%seffect speed = %d\n", ind, Bits(data[4], 7, 4));
     d.Print(c, "%seffect dir   = %d\n", ind, Bits(data[4], 3, 2));
     d.Print(c, "%sdisp effect  = %d\n", ind, Bits(data[4], 1, 0));
-  } else if (b0 <= 0x9F) {
-    d.Print(c, "         0x%02x: C1 Data - [DF%1d], DefineWindow%1d\n", b0, b0 & 7, b0 & 7);
+  } else if (code.first == cc708::kDF0) {
+    d.Print(c, "         0x%02x: C1 Data - [%s%1d], %s%1d\n", b0, code.name, b0 & 7, code.longName,
+            b0 & 7);
     d.Print(c, "%svisible   = %d\n", ind, Bit(data[1], 5));
     d.Print(c, "%srow lock  = %d\n", ind, Bit(data[1], 4));
     d.Print(c, "%scol lock  = %d\n", ind, Bit(data[1], 3));
@@ -509,6 +508,8 @@ int CQRX8Caption708Service::DebugParseCommand(const uint8_t* data, int size) {
     d.Print(c, "%scol count = %d (+1)\n", ind, Bits(data[5], 5, 0));
     d.Print(c, "%swnd style = %d\n", ind, Bits(data[6], 5, 3));
     d.Print(c, "%spen style = %d\n", ind, Bits(data[6], 2, 0));
+  } else if (code.set == cc708::kC1) {  // reserved 0x93-0x96
+    d.Print(c, "         0x%02x: C1 Data - [%s]\n", b0, code.name);
   } else {
     d.Print(c, "         0x%02x: G1 Data\n", b0);
   }

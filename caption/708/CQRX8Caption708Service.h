@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "caption/708/CQRX8CaptionEncoder708.h"
 #include "caption/708/CQRX8Caption708ServiceBlockQueue.h"
 #include "caption/708/CQRX8Caption708ServiceInfo.h"
 #include "caption/708/CQRX8Caption708Window.h"
@@ -56,6 +55,15 @@ class CQRX8Caption708Service {
   virtual void SetDebugPrintFunction(DebugPrintFunction function);
   virtual void SetDebugFlagShift(uint32_t shift);
 
+  // The service's state: its record, its eight windows and the current one.
+  const ServiceRecord& GetServiceRecord() const { return serviceRecord; }
+  const CQRX8Caption708Window& GetWindow(int windowId) const { return windows[windowId & 7]; }
+  int GetCurrentWindow() const { return currentWindow; }
+  const char* GetChannelName() { return blockQueue.GetChannelName(); }
+  bool QueueEmpty() const { return blockQueue.IsEmpty(); }
+  uint32_t GetDebugFlags() const { return debug.debugFlags; }
+
+ protected:
   ServiceRecord serviceRecord;
   CQRX8Caption708ServiceBlockQueue blockQueue;
   CQRX8Caption708Window windows[8];

@@ -57,7 +57,7 @@ void CQRX8Caption708Window::SetWindowId(int windowId) { id = windowId; }
 
 void CQRX8Caption708Window::SetVisible(int visible) { windowParameters.visible = visible; }
 
-int CQRX8Caption708Window::IsVisible() { return windowParameters.visible; }
+int CQRX8Caption708Window::IsVisible() const { return windowParameters.visible; }
 
 void CQRX8Caption708Window::DefineWindow(const WindowParameters* parameters) {
   if (parameters == nullptr) return;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "caption/708/CQRX8CaptionEncoder708.h"
 #include "caption/708/CQRX8CaptionDebug.h"
 #include "caption/708/QRX8CaptionTypes.h"
 
@@ -26,7 +25,7 @@ class CQRX8Caption708Window {
   virtual void Clear();
   virtual void SetWindowId(int windowId);
   virtual void SetVisible(int visible);
-  virtual int IsVisible();
+  virtual int IsVisible() const;
   virtual void DefineWindow(const WindowParameters* parameters);
   virtual void SetWindowAttributes(const WindowAttributes* attributes);
   virtual void SetPenAttributes(const PenAttributes* attributes);
@@ -47,6 +46,17 @@ class CQRX8Caption708Window {
   virtual void DebugPrintPenLocation(const PenLocation* record, int windowId);
   virtual void DebugPrintPenColor(const PenColor* record, int windowId);
 
+  // The window's state as the last commands left it.
+  int GetId() const { return id; }
+  int IsDefined() const { return defined; }
+  const WindowParameters& GetWindowParameters() const { return windowParameters; }
+  const WindowAttributes& GetWindowAttributes() const { return windowAttributes; }
+  const PenAttributes& GetPenAttributes() const { return penAttributes; }
+  const PenColor& GetPenColor() const { return penColor; }
+  const PenLocation& GetPenLocation() const { return penLocation; }
+  uint32_t GetDebugFlags() const { return debug.debugFlags; }
+
+ protected:
   int32_t id;
   int32_t defined;
   WindowParameters windowParameters;

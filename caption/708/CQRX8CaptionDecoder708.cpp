@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "caption/708/QRX8CdpSections.h"
+#include "platform/kr9/QRX8CaptionRegisters.h"
+
 namespace {
 
 constexpr int kPoolSize = 25;
@@ -52,24 +55,28 @@ void CQRX8CaptionDecoder708::SetCard(CQRX8Card* card) { _card = card; }
 int CQRX8CaptionDecoder708::GetSMPTE334AncPacketFromHardware() {
   if (_card == nullptr) return 0;
   uint32_t status = 0;
-  _card->ReadRegister(157, &status, kAllMask, 0);
-  if ((status & 1) == 0) {
+  _card->ReadRegister(qrx8reg::kAncPresent, &status, kAllMask, 0);
+  if ((status & qrx8reg::kAncPresentBit) == 0) {
     debug.Print(kDebugErrors, "No ANC data?\n");
     _cdpSize = 0;
     return 0;
   }
   uint32_t bufferStatus = 0;
-  _card->ReadRegister(159, &bufferStatus, kAllMask, 0);
-  const int buffer = static_cast<int>((bufferStatus >> 18) & 3);
+  _card->ReadRegister(qrx8reg::kAncExtractor, &bufferStatus, kAllMask, 0);
+  const int buffer = static_cast<int>((bufferStatus & qrx8reg::kAncExtractorBuffer) >>
+                                      qrx8reg::kAncExtractorBufferShift);
   const int count = ReadAncExtractorByte(buffer, 0);
   // ReadAncExtractorByte's two accesses per byte, with the card and the
   // buffer's select bits held across the packet.
   CQRX8Card* const card = _card;
-  const uint32_t select = (static_cast<uint32_t>(buffer) & 3) << 16;
+  const uint32_t select = (static_cast<uint32_t>(buffer) & qrx8reg::kBufferMask)
+                          << qrx8reg::kAncExtractorSelectShift;
   for (int i = 0; i < count; i++) {
-    card->WriteRegister(159, select | static_cast<uint32_t>(i + 1) << 8, kAllMask, 0);
+    card->WriteRegister(qrx8reg::kAncExtractor,
+                        select | static_cast<uint32_t>(i + 1) << qrx8reg::kAncExtractorIndexShift,
+                        kAllMask, 0);
     uint32_t value = 0;
-    card->ReadRegister(159, &value, kAllMask, 0);
+    card->ReadRegister(qrx8reg::kAncExtractor, &value, kAllMask, 0);
     _cdpData[i] = static_cast<uint8_t>(value & 0xFF);
   }
   _cdpSize = count;
@@ -78,11 +85,12 @@ int CQRX8CaptionDecoder708::GetSMPTE334AncPacketFromHardware() {
 
 uint8_t CQRX8CaptionDecoder708::ReadAncExtractorByte(int bufferNumber, int index) {
   if (_card == nullptr) return 0;
-  const uint32_t select = (static_cast<uint32_t>(bufferNumber) & 3) << 16 |
-                          (static_cast<uint32_t>(index) & 0xFF) << 8;
-  _card->WriteRegister(159, select, kAllMask, 0);
+  const uint32_t select = (static_cast<uint32_t>(bufferNumber) & qrx8reg::kBufferMask)
+                              << qrx8reg::kAncExtractorSelectShift |
+                          (static_cast<uint32_t>(index) & 0xFF) << qrx8reg::kAncExtractorIndexShift;
+  _card->WriteRegister(qrx8reg::kAncExtractor, select, kAllMask, 0);
   uint32_t value = 0;
-  _card->ReadRegister(159, &value, kAllMask, 0);
+  _card->ReadRegister(qrx8reg::kAncExtractor, &value, kAllMask, 0);
   return static_cast<uint8_t>(value & 0xFF);
 }
 
@@ -135,7 +143,7 @@ int CQRX8CaptionDecoder708::ParseSMPTE334AncPacket(int* errorFlag) {
     return 0;
   }
   int r = 1;
-  if (_cdpData[0] != 0x96 || _cdpData[1] != 0x69) {
+  if (_cdpData[0] != cdp::kIdentifierHigh || _cdpData[1] != cdp::kIdentifierLow) {
     debug.Emit(kDebugErrors,
                "ParseSMPTE334AncPacket(): Incorrect ccsvcinfo_id: 0x%02x %02x - ignoring frame\n",
                _cdpData[0], _cdpData[1]);
@@ -168,7 +176,7 @@ int CQRX8CaptionDecoder708::ParseSMPTE334AncPacket(int* errorFlag) {
     SetDebugFlags(kept);
   }
 
-  int p = 7;
+  int p = cdp::kHeaderSize;
   r = ParseCDPTimecodeSection(&p, errorFlag);
   if (r) r = ParseCDPCCDataSection(&p, errorFlag);
   if (r) r = ParseCDPServiceInfoSection(&p, errorFlag);
@@ -181,26 +189,32 @@ int CQRX8CaptionDecoder708::ParseSMPTE334AncPacket(int* errorFlag) {
 
 int CQRX8CaptionDecoder708::ParseCDPTimecodeSection(int* position, int*) {
   int& p = *position;
-  if (p < _cdpSize && _cdpData[p] == 0x71) p += 5;
+  if (p < _cdpSize && _cdpData[p] == cdp::kTimeCodeSectionId &&
+      cdp::SectionFits(p, cdp::kTimeCodeSectionSize, _cdpSize)) {
+    p += cdp::kTimeCodeSectionSize;
+  }
   return 1;
 }
 
 int CQRX8CaptionDecoder708::ParseCDPCCDataSection(int* position, int*) {
   int& p = *position;
   RecycleCaptionChannelPacketInfo();
-  if (p >= _cdpSize || _cdpData[p] != 0x72) {
+  if (p >= _cdpSize || _cdpData[p] != cdp::kCCDataSectionId) {
     debug.Print(kDebugErrors, "ParseSMPTE334AncPacket(): - no CDP Data??\n");
     return 1;
   }
+  const int section = p;
   p += 1;
   if (p >= _cdpSize) return 0;
   const int ccCount = _cdpData[p] & 0x1F;
   p += 1;
-  if (ccCount == 0 || p + 3 * ccCount > _cdpSize) return 1;
+  if (ccCount == 0 || !cdp::SectionFits(section, cdp::CCDataSectionSize(ccCount), _cdpSize)) {
+    return 1;
+  }
 
   Clear608FrameData();
   _dtvccCount = 0;
-  for (int i = 0; i < ccCount; i++, p += 3) {
+  for (int i = 0; i < ccCount; i++, p += cdp::kCCDataEntrySize) {
     const uint8_t b0 = _cdpData[p];
     const uint8_t d1 = _cdpData[p + 1];
     const uint8_t d2 = _cdpData[p + 2];
@@ -232,14 +246,14 @@ int CQRX8CaptionDecoder708::ParseCDPCCDataSection(int* position, int*) {
 
 int CQRX8CaptionDecoder708::ParseCDPServiceInfoSection(int* position, int*) {
   int& p = *position;
-  if (p >= _cdpSize || _cdpData[p] != 0x73) return 1;
+  if (p >= _cdpSize || _cdpData[p] != cdp::kSvcInfoSectionId) return 1;
+  const int section = p;
   p += 1;
   if (p >= _cdpSize) return 0;
   const uint8_t s = _cdpData[p];
   p += 1;
   const int n = s & 0x0F;
-  // At least one byte must follow the entries.
-  if (!(p + 7 * n < _cdpSize)) return 0;
+  if (!cdp::SvcInfoSectionFits(section, n, _cdpSize)) return 0;
   if (s & 0x40) {
     _newSvcInfo.Init();
     _newSvcInfo.SetChange((s >> 5) & 1);
@@ -285,6 +299,16 @@ int CQRX8CaptionDecoder708::Get608DataFromQueue(int field, uint8_t* char1, uint8
                                                 int* valid) {
   if (field == 2) return _field2Queue.Get608DataFromQueue(char1, char2, valid);
   return _field1Queue.Get608DataFromQueue(char1, char2, valid);
+}
+
+int CQRX8CaptionDecoder708::Add608DataToQueue(int field, uint8_t char1, uint8_t char2, int valid) {
+  if (field == 2) return _field2Queue.Add608DataToQueue(char1, char2, valid);
+  return _field1Queue.Add608DataToQueue(char1, char2, valid);
+}
+
+int CQRX8CaptionDecoder708::AddCommandsToServiceQueue(int service, const uint8_t* data, int size) {
+  if (service < 0 || service > 63) return 1;
+  return _services[service].AddCommandsToQueue(data, size);
 }
 
 int CQRX8CaptionDecoder708::GetDTVCCFrameData(uint8_t** data, int* count) {
@@ -436,7 +460,7 @@ int CQRX8CaptionDecoder708::ParseCaptionChannelPacket(const CaptionChannelPacket
   return 1;
 }
 
-CQRX8CaptionDecoder708::ServiceInfoBlock CQRX8CaptionDecoder708::GetServiceInfo() {
+CQRX8CaptionDecoder708::ServiceInfoPointer CQRX8CaptionDecoder708::GetServiceInfo() {
   return _currSvcInfo.GetServiceInfoData();
 }
 
@@ -517,19 +541,19 @@ int CQRX8CaptionDecoder708::DebugParseSMPTE334AncPacket(int* errorFlag) {
   debug.Print(kDebugCdp, "   Caption Distribution Packet (CDP):\n");
   if (p < dcSize && !DebugParseCDPHeader(data, p, dcSize, &p, &_parseResults.header, errorFlag))
     return 0;
-  if (p < dcSize && data[p] == 0x71 &&
+  if (p < dcSize && data[p] == cdp::kTimeCodeSectionId &&
       !DebugParseCDPTimecode(data, p, dcSize, &p, &_parseResults.timecode, errorFlag))
     return 0;
-  if (p < dcSize && data[p] == 0x72 &&
+  if (p < dcSize && data[p] == cdp::kCCDataSectionId &&
       !DebugParseCDPData(data, p, dcSize, &p, &_parseResults.ccdata, errorFlag))
     return 0;
-  if (p < dcSize && data[p] == 0x73 &&
+  if (p < dcSize && data[p] == cdp::kSvcInfoSectionId &&
       !DebugParseCDPServiceInfo(data, p, dcSize, &p, &_parseResults.svcinfo, errorFlag))
     return 0;
-  while (p < dcSize && data[p] >= 0x75 && data[p] <= 0xEF) {
+  while (p < dcSize && cdp::IsFutureSectionId(data[p])) {
     if (!DebugParseCDPFutureSection(data, p, dcSize, &p, errorFlag)) return 0;
   }
-  if (p < dcSize && data[p] == 0x74 &&
+  if (p < dcSize && data[p] == cdp::kFooterId &&
       !DebugParseCDPFooter(data, p, dcSize, &p, &_parseResults.footer, errorFlag))
     return 0;
   return 1;
@@ -545,11 +569,11 @@ int CQRX8CaptionDecoder708::DebugParseCDPHeader(const uint8_t* data, int p, int 
     Flag(errorFlag);
     return 0;
   }
-  if (data[p] != 0x96 || data[p + 1] != 0x69) {
+  if (data[p] != cdp::kIdentifierHigh || data[p + 1] != cdp::kIdentifierLow) {
     debug.Print(kDebugErrors,
                 "      DebugParseCDPHeader() Error: cdp_identifier is wrong - 0x%02x %02x  (should "
                 "be 0x%02x %02x)\n",
-                data[p], data[p + 1], 0x96, 0x69);
+                data[p], data[p + 1], cdp::kIdentifierHigh, cdp::kIdentifierLow);
     Flag(errorFlag);
     return 0;
   }
@@ -590,7 +614,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPHeader(const uint8_t* data, int p, int 
 int CQRX8CaptionDecoder708::DebugParseCDPTimecode(const uint8_t* data, int p, int dcSize,
                                                   int* nextPosition, CDPTimecodeInfo* out,
                                                   int* errorFlag) {
-  if (data == nullptr || p < 0 || p + 5 > dcSize) {
+  if (data == nullptr || p < 0 || !cdp::SectionFits(p, cdp::kTimeCodeSectionSize, dcSize)) {
     debug.Print(kDebugErrors,
                 "DebugParseCDPTimecode() Error: not enough data in CDP (%d) to parse "
                 "cctimecode_section!\n",
@@ -598,11 +622,11 @@ int CQRX8CaptionDecoder708::DebugParseCDPTimecode(const uint8_t* data, int p, in
     Flag(errorFlag);
     return 0;
   }
-  if (data[p] != 0x71) {
+  if (data[p] != cdp::kTimeCodeSectionId) {
     debug.Print(kDebugErrors,
                 "      DebugParseCDPTimecode() Error: time_code_section_id is wrong - 0x%02x  "
                 "(should be 0x%02x)\n",
-                data[p], 0x71);
+                data[p], cdp::kTimeCodeSectionId);
     Flag(errorFlag);
     return 0;
   }
@@ -643,16 +667,16 @@ int CQRX8CaptionDecoder708::DebugParseCDPData(const uint8_t* data, int p, int dc
     Flag(errorFlag);
     return 0;
   }
-  if (data[p] != 0x72) {
+  if (data[p] != cdp::kCCDataSectionId) {
     debug.Print(kDebugErrors,
                 "      DebugParseCDPData() Error: ccdata_id is wrong - 0x%02x  (should be "
                 "0x%02x)\n",
-                data[p], 0x72);
+                data[p], cdp::kCCDataSectionId);
     Flag(errorFlag);
     return 0;
   }
   const int ccCount = data[p + 1] & 0x1F;
-  if (p + 2 + 3 * ccCount > dcSize) {
+  if (!cdp::SectionFits(p, cdp::CCDataSectionSize(ccCount), dcSize)) {
     debug.Print(kDebugErrors,
                 "DebugParseCDPData() Error: not enough data remaining in CDP (%d) to parse "
                 "ccdata_section!\n",
@@ -697,17 +721,17 @@ int CQRX8CaptionDecoder708::DebugParseCDPServiceInfo(const uint8_t* data, int p,
                 dcSize);
     Flag(errorFlag);
     result = 0;
-  } else if (data[p] != 0x73) {
+  } else if (data[p] != cdp::kSvcInfoSectionId) {
     debug.Print(kDebugErrors,
                 "      DebugParseCDPServiceInfo() Error: ccsvcinfo_id is wrong - 0x%02x  (should "
                 "be 0x%02x)\n",
-                data[p], 0x73);
+                data[p], cdp::kSvcInfoSectionId);
     Flag(errorFlag);
     result = 0;
   } else {
     const uint8_t s = data[p + 1];
     const int count = s & 0x0F;
-    if (p + 2 + (7 * count + 2) > dcSize) {
+    if (!cdp::SvcInfoSectionFits(p, count, dcSize)) {
       debug.Print(kDebugErrors,
                   "DebugParseCDPServiceInfo() Error: not enough data remaining in CDP (%d) to "
                   "parse ccsvcinfo_section!\n",
@@ -788,7 +812,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPFutureSection(const uint8_t* data, int 
     if (nextPosition != nullptr) *nextPosition = p;
     return 0;
   }
-  if (data[p] < 0x75 || data[p] > 0xEF) {
+  if (!cdp::IsFutureSectionId(data[p])) {
     debug.Print(kDebugErrors,
                 "      DebugParseCDPFutureSection() Error: future_section_id is wrong - 0x%02x  "
                 "(should be between 0x75 and 0xEF)\n",
@@ -826,11 +850,11 @@ int CQRX8CaptionDecoder708::DebugParseCDPFooter(const uint8_t* data, int p, int 
     Flag(errorFlag);
     return 0;
   }
-  if (data[p] != 0x74) {
+  if (data[p] != cdp::kFooterId) {
     debug.Print(kDebugErrors,
                 "      DebugParseCDPFooter() Error: cdp_footer_id is wrong - 0x%02x  (should be "
                 "0x%02x)\n",
-                data[p], 0x74);
+                data[p], cdp::kFooterId);
     Flag(errorFlag);
     return 0;
   }
@@ -859,7 +883,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPFooter(const uint8_t* data, int p, int 
   if (debug.IsOn(kDebugCdp)) {
     debug.Print(kDebugCdp, "\n");
     debug.Print(kDebugCdp, "   cdp_footer:\n");
-    debug.Print(kDebugCdp, "      cdp_footer_id = 0x%02x\n", 0x74);
+    debug.Print(kDebugCdp, "      cdp_footer_id = 0x%02x\n", cdp::kFooterId);
     debug.Print(kDebugCdp, "      cdp_ftr_sequence_cntr = 0x%04x\n", f.cdp_ftr_sequence_cntr);
     debug.Print(kDebugCdp, "      packet_checksum = 0x%02x\n", f.packet_checksum);
   }

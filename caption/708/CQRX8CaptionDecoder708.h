@@ -101,7 +101,8 @@ struct CDPParseResults {
 
 class CQRX8CaptionDecoder708 {
  public:
-  using ServiceInfoBlock = decltype(std::declval<const CQRX8Caption708ServiceInfo&>().GetServiceInfoData());
+  // The decoder's service information as the encoder takes it.
+  using ServiceInfoPointer = const ServiceInfoBlock*;
 
   // Header (7) and footer (4): anything shorter cannot be a CDP.
   static constexpr int kMinCDPSize = 11;
@@ -145,8 +146,7 @@ class CQRX8CaptionDecoder708 {
   int ProcessCompletedCaptionChannelPackets();
   int ParseCaptionChannelPacket(const CaptionChannelPacketInfo* record);
 
-  ServiceInfoBlock GetServiceInfo();
-  const CQRX8Caption708ServiceInfo& GetServiceInfoTable() const { return _currSvcInfo; }
+  ServiceInfoPointer GetServiceInfo();
   int PeekServiceBlock(int service, int* totalSize, int* blockSize, int* serviceNumber,
                        int* extended);
   // Bit k set when service k (1..63) holds a byte: a peek at any other finds
@@ -154,7 +154,7 @@ class CQRX8CaptionDecoder708 {
   uint64_t ServicesWithData() const {
     uint64_t held = 0;
     for (int k = 1; k < 64; k++) {
-      held |= static_cast<uint64_t>(!_services[k].blockQueue.IsEmpty()) << k;
+      held |= static_cast<uint64_t>(!_services[k].QueueEmpty()) << k;
     }
     return held;
   }
@@ -188,6 +188,20 @@ class CQRX8CaptionDecoder708 {
   void DebugHexDump(const uint8_t* data, int count, uint32_t category, const char* prefix);
   void DebugHexDumpLine(const uint8_t* data, int count, uint32_t category, const char* prefix);
 
+  // Queues a 608 pair on a field (2: field 2, else field 1), as the cc_data
+  // section of a CDP does.
+  int Add608DataToQueue(int field, uint8_t char1, uint8_t char2, int valid);
+  // Queues commands to a service as one service block of a packet does; the
+  // result is the service's.
+  int AddCommandsToServiceQueue(int service, const uint8_t* data, int size);
+
+  // The decoder's state, read-only, for dumps and checks.
+  const CDPParseResults& GetParseResults() const { return _parseResults; }
+  const CQRX8Caption708ServiceInfo& GetCurrentServiceInfo() const { return _currSvcInfo; }
+  const CQRX8Caption708Service& GetService(int service) const { return _services[service & 63]; }
+  uint16_t GetPreviousSequence() const { return _prevSequence; }
+
+ protected:
   uint8_t _cdpData[256];
   int _cdpSize;
   Caption608Data _frame608Data[3];

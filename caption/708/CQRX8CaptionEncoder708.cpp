@@ -3,18 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+#include "caption/708/QRX8Caption708Codes.h"
+#include "caption/708/QRX8CdpSections.h"
+#include "platform/kr9/QRX8CaptionRegisters.h"
 
-// Card registers of the outgoing ANC inserter.
-constexpr uint32_t kRegAncControl = 160;  // DID, SDID, data count, insert bit
-constexpr uint32_t kRegAncCommand = 161;
-constexpr uint32_t kRegAncData = 162;     // buffer << 16 | offset << 8 | byte
-constexpr uint32_t kAncInsert = 0x02000000;
+namespace {
 
 constexpr int kCdpDid = 0x61;   // SMPTE 334 CEA-708 caption distribution packet
 constexpr int kCdpSdid = 0x01;
 constexpr int kMaxCdpBytes = 249;  // keeps the ANC checksum at word 255 at most
-constexpr int kFooterBytes = 4;
 
 // cdp_frame_rate, cc_count and the triples given to 608 pairs, by frame-rate
 // index. cc_count keeps the DTVCC rate at 600 triples per second; 608 pairs
@@ -146,21 +143,21 @@ int CQRX8CaptionEncoder708::GetDtvccBytesPerCdp(int frameRate) {
 
 int CQRX8CaptionEncoder708::MakeCDPHeader(uint8_t* cdp, int index, int code, int ccCount,
                                           int* next) const {
-  cdp[index + 0] = 0x96;  // cdp_identifier
-  cdp[index + 1] = 0x69;
+  cdp[index + 0] = cdp::kIdentifierHigh;
+  cdp[index + 1] = cdp::kIdentifierLow;
   cdp[index + 2] = static_cast<uint8_t>(3 * ccCount + 13);  // cdp_length without ccsvcinfo
   cdp[index + 3] = static_cast<uint8_t>(code << 4 | 0x0F);
   cdp[index + 4] = 0x43;  // ccdata_present, caption_service_active, reserved
   cdp[index + 5] = static_cast<uint8_t>(m_cdpSequence >> 8);
   cdp[index + 6] = static_cast<uint8_t>(m_cdpSequence);
-  *next = index + 7;
+  *next = index + cdp::kHeaderSize;
   return 1;
 }
 
 int CQRX8CaptionEncoder708::MakeCDPCCData(uint8_t* cdp, int index, int ccCount, int triples608,
                                           int field, int* next) {
   int p = index;
-  cdp[p++] = 0x72;  // ccdata_id
+  cdp[p++] = cdp::kCCDataSectionId;
   cdp[p++] = static_cast<uint8_t>(0xE0 | ccCount);
   const auto triple = [cdp, &p](bool valid, int type, uint8_t b1, uint8_t b2) {
     cdp[p++] = static_cast<uint8_t>(0xF8 | (valid ? 4 : 0) | type);
@@ -225,10 +222,10 @@ int CQRX8CaptionEncoder708::MakeCDPServiceInfo(uint8_t* cdp, int index, int* cou
   }
   const int start = from == 0;
   const int change = start && m_serviceInfo.GetChange() ? 1 : 0;
-  if (n < 1 || index + 2 + 7 * n + kFooterBytes > kMaxCdpBytes) return 0;
+  if (n < 1 || index + cdp::SvcInfoSectionSize(n) + cdp::kFooterSize > kMaxCdpBytes) return 0;
 
   int p = index;
-  cdp[p++] = 0x73;  // ccsvcinfo_id
+  cdp[p++] = cdp::kSvcInfoSectionId;
   const int countAt = p++;
   int written = 0;
   for (int s = m_serviceInfo.FindActiveService(true); written < n && s >= 0;
@@ -255,7 +252,7 @@ int CQRX8CaptionEncoder708::MakeCDPServiceInfo(uint8_t* cdp, int index, int* cou
 }
 
 int CQRX8CaptionEncoder708::MakeCDPFooter(uint8_t* cdp, int index, int* next) const {
-  cdp[index + 0] = 0x74;  // cdp_footer_id
+  cdp[index + 0] = cdp::kFooterId;
   cdp[index + 1] = static_cast<uint8_t>(m_cdpSequence >> 8);
   cdp[index + 2] = static_cast<uint8_t>(m_cdpSequence);
   // Only the sum modulo 256 counts: four bytes at a time in two 16-bit lanes
@@ -271,7 +268,7 @@ int CQRX8CaptionEncoder708::MakeCDPFooter(uint8_t* cdp, int index, int* next) co
   unsigned sum = (lanes & 0xFFFFu) + (lanes >> 16);
   for (; i < n; ++i) sum += cdp[i];
   cdp[index + 3] = static_cast<uint8_t>((256 - sum % 256) % 256);  // packet_checksum
-  *next = index + 4;
+  *next = index + cdp::kFooterSize;
   return 1;
 }
 
@@ -373,17 +370,22 @@ int CQRX8CaptionEncoder708::DoSMPTE334HardwareOutput(int bufferNumber) {
     std::printf("Error? m_anc334Size = %d\n", m_anc334Size);
     return 0;
   }
-  const uint32_t buffer = static_cast<uint32_t>(bufferNumber & 3) << 16;
+  const uint32_t buffer = (static_cast<uint32_t>(bufferNumber) & qrx8reg::kBufferMask)
+                          << qrx8reg::kAncInserterBufferShift;
   CQRX8Card* const card = m_card;
   const uint16_t* const words = m_anc334Data + 6;
   const uint32_t bytes = static_cast<uint32_t>(m_anc334Size - 7);
   for (uint32_t i = 0; i < bytes; ++i) {
-    card->WriteRegister(kRegAncData, buffer | i << 8 | (words[i] & 0xFFu), 0xFFFFFFFF, 0);
+    card->WriteRegister(qrx8reg::kAncInserterData,
+                        buffer | i << qrx8reg::kAncInserterIndexShift | (words[i] & 0xFFu),
+                        0xFFFFFFFF, 0);
   }
-  m_card->WriteRegister(kRegAncCommand, 9, 0xFFFFFFFF, 0);
-  m_card->WriteRegister(kRegAncControl,
-                        kAncInsert | static_cast<uint32_t>((m_anc334Size - 7) & 0xFF) << 16 |
-                            kCdpDid << 8 | kCdpSdid,
+  m_card->WriteRegister(qrx8reg::kAncCommand, qrx8reg::kAncCommandValue, 0xFFFFFFFF, 0);
+  m_card->WriteRegister(qrx8reg::kAncControl,
+                        qrx8reg::kAncControlInsert |
+                            static_cast<uint32_t>((m_anc334Size - 7) & 0xFF)
+                                << qrx8reg::kAncControlCountShift |
+                            kCdpDid << qrx8reg::kAncControlDidShift | kCdpSdid,
                         0xFFFFFFFF, 0);
   return 1;
 }
@@ -446,6 +448,20 @@ int CQRX8CaptionEncoder708::SetPacketBuffer(const uint8_t* data, int size) {
   if (data == nullptr || size < 0 || size > 255) return 0;
   std::memcpy(m_packetBuffer, data, size);
   m_packetSize = size;
+  return 1;
+}
+
+uint8_t* CQRX8CaptionEncoder708::StartCaptionChannelPacket() {
+  ClearPacketBuffer();
+  return m_packetBuffer;
+}
+
+int CQRX8CaptionEncoder708::CloseCaptionChannelPacket(int position) {
+  if (position <= 1) return 1;  // byte 0 alone: no service block went in
+  if (!MakeNullServiceBlockHeader(position, &position)) return 0;
+  if ((position & 1) && !MakeNullServiceBlockHeader(position, &position)) return 0;
+  if (!MakeCaptionChannelPacketHeader(0, position - 1, nullptr)) return 0;
+  SetPacketSize(position);
   return 1;
 }
 
@@ -534,7 +550,7 @@ int CQRX8CaptionEncoder708::MakeSetCurrentWindowCommand(int index, int windowID,
     ParameterError(kName);
     return 0;
   }
-  const uint8_t b = static_cast<uint8_t>(0x80 + windowID);  // CW0..CW7
+  const uint8_t b = static_cast<uint8_t>(cc708::kCW0 + windowID);
   return WriteCommand(kName, index, &b, 1, next);
 }
 
@@ -556,7 +572,7 @@ int CQRX8CaptionEncoder708::MakeDefineWindowCommand(int index, int windowID,
     return 0;
   }
   const uint8_t b[7] = {
-      static_cast<uint8_t>(0x98 + windowID),  // DF0..DF7
+      static_cast<uint8_t>(cc708::kDF0 + windowID),
       static_cast<uint8_t>(Flag(w->visible, 0x20) | Flag(w->rowLock, 0x10) |
                            Flag(w->colLock, 0x08) | w->priority),
       static_cast<uint8_t>(Flag(w->relativePos, 0x80) | w->anchorV),
@@ -569,28 +585,28 @@ int CQRX8CaptionEncoder708::MakeDefineWindowCommand(int index, int windowID,
 }
 
 int CQRX8CaptionEncoder708::MakeClearWindowsCommand(int index, uint8_t windowBitmap, int* next) {
-  const uint8_t b[2] = {0x88, windowBitmap};  // CLW
+  const uint8_t b[2] = {cc708::kCLW, windowBitmap};
   return WriteCommand("MakeClearWindowsCommand", index, b, 2, next);
 }
 
 int CQRX8CaptionEncoder708::MakeDisplayWindowsCommand(int index, uint8_t windowBitmap,
                                                       int* next) {
-  const uint8_t b[2] = {0x89, windowBitmap};  // DSW
+  const uint8_t b[2] = {cc708::kDSW, windowBitmap};
   return WriteCommand("MakeDisplayWindowsCommand", index, b, 2, next);
 }
 
 int CQRX8CaptionEncoder708::MakeHideWindowsCommand(int index, uint8_t windowBitmap, int* next) {
-  const uint8_t b[2] = {0x8A, windowBitmap};  // HDW
+  const uint8_t b[2] = {cc708::kHDW, windowBitmap};
   return WriteCommand("MakeHideWindowsCommand", index, b, 2, next);
 }
 
 int CQRX8CaptionEncoder708::MakeToggleWindowsCommand(int index, uint8_t windowBitmap, int* next) {
-  const uint8_t b[2] = {0x8B, windowBitmap};  // TGW
+  const uint8_t b[2] = {cc708::kTGW, windowBitmap};
   return WriteCommand("MakeToggleWindowsCommand", index, b, 2, next);
 }
 
 int CQRX8CaptionEncoder708::MakeDeleteWindowsCommand(int index, uint8_t windowBitmap, int* next) {
-  const uint8_t b[2] = {0x8C, windowBitmap};  // DLW
+  const uint8_t b[2] = {cc708::kDLW, windowBitmap};
   return WriteCommand("MakeDeleteWindowsCommand", index, b, 2, next);
 }
 
@@ -600,17 +616,17 @@ int CQRX8CaptionEncoder708::MakeDelayCommand(int index, int tenths, int* next) {
     ParameterError(kName);
     return 0;
   }
-  const uint8_t b[2] = {0x8D, static_cast<uint8_t>(tenths)};  // DLY
+  const uint8_t b[2] = {cc708::kDLY, static_cast<uint8_t>(tenths)};
   return WriteCommand(kName, index, b, 2, next);
 }
 
 int CQRX8CaptionEncoder708::MakeDelayCancelCommand(int index, int* next) {
-  const uint8_t b = 0x8E;  // DLC
+  const uint8_t b = cc708::kDLC;
   return WriteCommand("MakeDelayCancelCommand", index, &b, 1, next);
 }
 
 int CQRX8CaptionEncoder708::MakeResetCommand(int index, int* next) {
-  const uint8_t b = 0x8F;  // RST
+  const uint8_t b = cc708::kRST;
   return WriteCommand("MakeResetCommand", index, &b, 1, next);
 }
 
@@ -627,7 +643,7 @@ int CQRX8CaptionEncoder708::MakeSetPenAttributesCommand(int index, const PenAttr
     return 0;
   }
   const uint8_t b[3] = {
-      0x90,  // SPA
+      cc708::kSPA,
       static_cast<uint8_t>(a->textTag << 4 | a->offset << 2 | a->penSize),
       static_cast<uint8_t>(Flag(a->italics, 0x80) | Flag(a->underline, 0x40) | a->edgeType << 3 |
                            a->fontStyle),
@@ -646,7 +662,7 @@ int CQRX8CaptionEncoder708::MakeSetPenColorCommand(int index, const PenColor* c,
     ParameterError(kName);
     return 0;
   }
-  const uint8_t b[4] = {0x91, ColorByte(c->foreground, true), ColorByte(c->background, true),
+  const uint8_t b[4] = {cc708::kSPC, ColorByte(c->foreground, true), ColorByte(c->background, true),
                         ColorByte(c->edge, false)};  // SPC
   return WriteCommand(kName, index, b, 4, next);
 }
@@ -662,7 +678,7 @@ int CQRX8CaptionEncoder708::MakeSetPenLocationCommand(int index, const PenLocati
                 kName, l->row, l->column);
     return 0;
   }
-  const uint8_t b[3] = {0x92, static_cast<uint8_t>(l->row & 0x0F),
+  const uint8_t b[3] = {cc708::kSPL, static_cast<uint8_t>(l->row & 0x0F),
                         static_cast<uint8_t>(l->column & 0x3F)};  // SPL
   return WriteCommand(kName, index, b, 3, next);
 }
@@ -682,7 +698,7 @@ int CQRX8CaptionEncoder708::MakeSetWindowAttributesCommand(int index, const Wind
     return 0;
   }
   const uint8_t b[5] = {
-      0x97,  // SWA
+      cc708::kSWA,
       ColorByte(a->fillColor, true),
       static_cast<uint8_t>((a->borderType & 3) << 6 | ColorByte(a->borderColor, false)),
       static_cast<uint8_t>((a->borderType & 4) << 5 | Flag(a->wordWrap, 0x40) |

@@ -14,64 +14,6 @@
 #include "platform/kr9/CQRX8Card.h"
 #include "platform/kr9/QRX8Types.h"
 
-// CEA-708 command parameter records. On this encoding side rowCount and
-// colCount hold the real counts; the command carries them minus one.
-struct CaptionColor {
-  int32_t red;      // 0..3
-  int32_t green;    // 0..3
-  int32_t blue;     // 0..3
-  int32_t opacity;  // 0..3
-};
-
-struct WindowParameters {
-  int32_t priority;     // 0..7
-  int32_t anchorPt;     // 0..8
-  int32_t relativePos;  // flag
-  int32_t anchorV;      // 0..127
-  int32_t anchorH;      // 0..255
-  int32_t rowCount;     // 1..16
-  int32_t colCount;     // 1..64
-  int32_t rowLock;      // flag
-  int32_t colLock;      // flag
-  int32_t visible;      // flag
-  int32_t windowStyleID;  // 0..7
-  int32_t penStyleID;     // 0..7
-};
-
-struct WindowAttributes {
-  int32_t justify;          // 0..3
-  int32_t printDirection;   // 0..3
-  int32_t scrollDirection;  // 0..3
-  int32_t wordWrap;         // flag
-  int32_t displayEffect;    // 0..2
-  int32_t effectDirection;  // 0..3
-  int32_t effectSpeed;      // 0..15
-  CaptionColor fillColor;
-  int32_t borderType;         // 0..5
-  CaptionColor borderColor;   // opacity neither checked nor sent
-};
-
-struct PenAttributes {
-  int32_t penSize;    // 0..2
-  int32_t fontStyle;  // 0..7
-  int32_t textTag;    // 0..15
-  int32_t offset;     // 0..2
-  int32_t italics;    // flag
-  int32_t underline;  // flag
-  int32_t edgeType;   // 0..5
-};
-
-struct PenColor {
-  CaptionColor foreground;
-  CaptionColor background;
-  CaptionColor edge;  // opacity neither checked nor sent
-};
-
-struct PenLocation {
-  int32_t row;     // 0..14
-  int32_t column;  // 0..41
-};
-
 class CQRX8CaptionEncoder708 {
  public:
   static constexpr int kPacketBufferSize = 256;
@@ -116,6 +58,40 @@ class CQRX8CaptionEncoder708 {
   int GetPacketBuffer(uint8_t** buffer, int* size);
   int SetPacketBuffer(const uint8_t* data, int size);
   int SetPacketSize(int size);  // 0..256
+
+  // Clears the packet buffer for a new caption channel packet and gives it;
+  // byte 0 is kept for the packet header.
+  uint8_t* StartCaptionChannelPacket();
+
+  // Caption channel packet limits: the last position a service block may
+  // reach, and the data bytes of one service block (its 5-bit block_size).
+  static constexpr int kMaxPacketPosition = 127;
+  static constexpr int kMaxBlockData = 31;
+
+  // Appends to the service block whose data ends at position and holds
+  // *blockData bytes the blocks queued behind it for the same service, while
+  // each fits within limit, kMaxPacketPosition and kMaxBlockData. peek(&total,
+  // &data) gives the next queued block's size with its header and its data
+  // size, false when none; take(to, data) moves its data to `to` and gives the
+  // bytes moved. Gives the position behind the data.
+  template <class Peek, class Take>
+  static int MergeServiceBlocks(uint8_t* packet, int position, int limit, int* blockData, Peek peek,
+                                Take take) {
+    int total = 0, data = 0;
+    while (peek(&total, &data) && position + total <= limit &&
+           position + data <= kMaxPacketPosition && *blockData + data <= kMaxBlockData) {
+      const int n = take(packet + position, data);
+      position += n;
+      *blockData += n;
+    }
+    return position;
+  }
+
+  // Closes the packet whose service blocks end at position: a null service
+  // block header, a second one for an even length, the packet header in byte
+  // 0, then the packet size. 1 when closed or nothing went in; 0, and no
+  // packet, when a header is refused.
+  int CloseCaptionChannelPacket(int position);
 
   // --- CEA-708 builders: write at index, report the position behind through
   // next (may be null); a refusal prints a line, writes nothing, returns 0 ---

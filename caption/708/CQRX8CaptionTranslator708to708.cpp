@@ -1,12 +1,13 @@
 #include "caption/708/CQRX8CaptionTranslator708to708.h"
+#include "caption/708/QRX8CdpSections.h"
 
 #include <cstring>
 
 namespace {
 
 // A caption channel packet holds at most 127 bytes behind its header.
-constexpr int kMaxPacketPosition = 127;
-constexpr int kMaxBlockData = 31;
+constexpr int kMaxPacketPosition = CQRX8CaptionEncoder708::kMaxPacketPosition;
+constexpr int kMaxBlockData = CQRX8CaptionEncoder708::kMaxBlockData;
 // Most CDP bytes the encoder wraps in one ANC packet.
 constexpr int kMaxAncCdpBytes = 249;
 
@@ -80,11 +81,11 @@ void CQRX8CaptionTranslator708to708::SetDebugFlagShift(uint32_t shift) {
 }
 
 void CQRX8CaptionTranslator708to708::GetDebugParseResults(CDPParseResults* out) {
-  if (out != nullptr) *out = decoder._parseResults;
+  if (out != nullptr) *out = decoder.GetParseResults();
 }
 
 int CQRX8CaptionTranslator708to708::Translate(int frameRate, int field) {
-  encoder.SetServiceInfo(decoder.GetServiceInfoTable());
+  encoder.SetServiceInfo(decoder.GetCurrentServiceInfo());
   uint8_t c1, c2;
   int valid;
   if (field == 1 || field == 2) {
@@ -107,10 +108,7 @@ int CQRX8CaptionTranslator708to708::Translate(int frameRate, int field) {
 }
 
 int CQRX8CaptionTranslator708to708::Translate708(int frameRate) {
-  encoder.ClearPacketBuffer();
-  uint8_t* packet = nullptr;
-  encoder.GetPacketBuffer(&packet, nullptr);
-  if (packet == nullptr) return 0;
+  uint8_t* packet = encoder.StartCaptionChannelPacket();
   int p = 1;  // byte 0 is the packet header
   const int limit = GetMax708BytesPerFrame(frameRate) - 1;
   // A service with an empty queue adds nothing and, while the packet has
@@ -120,13 +118,8 @@ int CQRX8CaptionTranslator708to708::Translate708(int frameRate) {
   for (uint64_t m = asked & ~uint64_t{1}; m != 0; m &= m - 1) {
     if (!AddServiceBlock(__builtin_ctzll(m), packet, p, limit, &p)) return 1;
   }
-  if (p > 1) {
-    if (!encoder.MakeNullServiceBlockHeader(p, &p)) return 1;
-    if ((p & 1) && !encoder.MakeNullServiceBlockHeader(p, &p)) return 1;
-    const int size = p;
-    if (!encoder.MakeCaptionChannelPacketHeader(0, size - 1, nullptr)) return 1;
-    encoder.SetPacketSize(size);
-  }
+  // A packet that does not close goes out empty; the frame goes on.
+  encoder.CloseCaptionChannelPacket(p);
   return 1;
 }
 
@@ -164,16 +157,18 @@ int CQRX8CaptionTranslator708to708::AddServiceBlock(int service, uint8_t* packet
   const int h = p;
   const int number = m;
   p += number > 6 ? 2 : 1;
-  int z = 0;
+  int z = d;
   decoder.PopServiceBlockData(service, packet + p);
   p += d;
-  z += d;
-  while (decoder.PeekServiceBlock(service, &t, &d, &m, nullptr) && p + t <= limit &&
-         p + d <= kMaxPacketPosition && z + d <= kMaxBlockData) {
-    decoder.PopServiceBlockData(service, packet + p);
-    p += d;
-    z += d;
-  }
+  p = CQRX8CaptionEncoder708::MergeServiceBlocks(
+      packet, p, limit, &z,
+      [this, service, &m](int* total, int* data) {
+        return decoder.PeekServiceBlock(service, total, data, &m, nullptr) != 0;
+      },
+      [this, service](uint8_t* to, int data) {
+        decoder.PopServiceBlockData(service, to);
+        return data;
+      });
   const int result = encoder.MakeServiceBlockHeader(h, number, z, nullptr);
   if (nextPosition != nullptr) *nextPosition = p;
   return result;
@@ -215,21 +210,21 @@ int CQRX8CaptionTranslator708to708::SplitSMPTE334AncPacket(int bufferNumber) {
   int n = 0;
   decoder.GetSMPTE334AncData(&in, &n);
   // Only a CDP with its header is split; anything else sends nothing.
-  if (in == nullptr || n <= 10 || n >= 256 || in[0] != 0x96) return 0;
+  if (in == nullptr || n <= 10 || n >= 256 || in[0] != cdp::kIdentifierHigh) return 0;
 
   SplitCdp a, b;
-  a.Put(in, 7);
-  b.Put(in, 7);
+  a.Put(in, cdp::kHeaderSize);
+  b.Put(in, cdp::kHeaderSize);
   a.bytes[3] = b.bytes[3] = static_cast<uint8_t>(0x70 | (in[3] & 0x0F));
-  int i = 7;
-  if (in[i] == 0x71 && i + 5 <= n) {
-    a.Put(in + i, 5);
-    b.Put(in + i, 5);
-    i += 5;
+  int i = cdp::kHeaderSize;
+  if (in[i] == cdp::kTimeCodeSectionId && cdp::SectionFits(i, cdp::kTimeCodeSectionSize, n)) {
+    a.Put(in + i, cdp::kTimeCodeSectionSize);
+    b.Put(in + i, cdp::kTimeCodeSectionSize);
+    i += cdp::kTimeCodeSectionSize;
   }
-  if (i < n && in[i] == 0x72 && i + 2 <= n) {
-    a.Put(0x72);
-    b.Put(0x72);
+  if (i < n && in[i] == cdp::kCCDataSectionId && i + 2 <= n) {
+    a.Put(cdp::kCCDataSectionId);
+    b.Put(cdp::kCCDataSectionId);
     const int countA = a.size, countB = b.size;
     a.Put(0xE0);
     b.Put(0xE0);
@@ -238,8 +233,8 @@ int CQRX8CaptionTranslator708to708::SplitSMPTE334AncPacket(int bufferNumber) {
     // Room per side; a 608 pair always goes to its own field's side.
     int roomA = c / 2, roomB = c - c / 2;
     int takenA = 0, takenB = 0;
-    if (i + 3 * c <= n) {
-      for (int k = 0; k < c; k++, i += 3) {
+    if (cdp::SectionFits(i - 2, cdp::CCDataSectionSize(c), n)) {
+      for (int k = 0; k < c; k++, i += cdp::kCCDataEntrySize) {
         const int type = in[i] & 3;
         const bool toA = type == 0 || (type >= 2 && roomA > 0);
         const bool toB = !toA && (type == 1 || roomB > 0);
@@ -257,27 +252,27 @@ int CQRX8CaptionTranslator708to708::SplitSMPTE334AncPacket(int bufferNumber) {
     a.bytes[countA] = static_cast<uint8_t>(0xE0 | takenA);
     b.bytes[countB] = static_cast<uint8_t>(0xE0 | takenB);
   }
-  if (i < n && in[i] == 0x73 && i + 2 <= n) {
-    const int length = 7 * (in[i + 1] & 0x0F) + 2;
-    if (i + length <= n) {
+  if (i < n && in[i] == cdp::kSvcInfoSectionId && i + 2 <= n) {
+    const int length = cdp::SvcInfoSectionSize(in[i + 1] & 0x0F);
+    if (cdp::SectionFits(i, length, n)) {
       a.Put(in + i, length);
       b.Put(in + i, length);
       i += length;
     }
   }
-  if (i < n && in[i] >= 0x75 && in[i] <= 0xEF && i + 2 <= n) {
+  if (i < n && cdp::IsFutureSectionId(in[i]) && i + 2 <= n) {
     const int length = 2 + in[i + 1];
-    if (i + length <= n) {
+    if (cdp::SectionFits(i, length, n)) {
       a.Put(in + i, length);
       b.Put(in + i, length);
       i += length;
     }
   }
-  if (!(i < n && in[i] == 0x74 && i + 4 <= n)) return 0;  // no footer: nothing sent
+  if (!(i < n && in[i] == cdp::kFooterId && cdp::SectionFits(i, cdp::kFooterSize, n))) return 0;  // no footer: nothing sent
 
   const uint16_t s = static_cast<uint16_t>((in[i + 1] << 8 | in[i + 2]) * 2);
   const int footerA = a.size, footerB = b.size;
-  const uint8_t footer[3] = {0x74, 0, 0};
+  const uint8_t footer[3] = {cdp::kFooterId, 0, 0};
   a.Put(footer, 3);
   b.Put(footer, 3);
   SetSequence(&a, footerA, s);

@@ -45,6 +45,7 @@ class CQRX8CaptionTranslator708to708 {
 
   void GetDebugParseResults(CDPParseResults* out);
 
+ protected:
   CQRX8CaptionDecoder708 decoder;
   CQRX8CaptionEncoder708 encoder;
   CQRX8CaptionDebug debug;

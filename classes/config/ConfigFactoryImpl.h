@@ -1,6 +1,7 @@
 // The one implementation of the configuration factory: "local", or a
 // message-queue client for "mq", "sysvmq" and any string holding
-// "sysvmq://current_config".
+// "sysvmq://current_config", wrapped in a ConfigCache when the string holds
+// "caching=true".
 #pragma once
 
 #include <map>
@@ -23,6 +24,10 @@ class ConfigFactoryImpl : public ConfigFactory {
   void Run() override;
   Config* Connect(std::string connection) override;
   void Disconnect(Config* config) override;
+
+  // Drops every entry that names the connection; a caching wrapper that this
+  // factory made calls it when it is deleted.
+  void Forget(const Config* connection);
 
  private:
   Config* _LocalConfig;

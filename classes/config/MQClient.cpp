@@ -64,12 +64,122 @@ MQClient::~MQClient() {
 }
 
 ssize_t MQClient::ReceiveFixed(int queue, void* buffer, size_t text, long type, int flags) {
-  ssize_t got;
-  do {
-    memset(buffer, 0, sizeof(long) + text);
-    got = msgrcv(queue, buffer, text, type, flags | MSG_NOERROR);
-  } while (got == -1 && errno == EINTR);
-  return got;
+  // Room for one word more than the layout, so a longer message shows as
+  // longer instead of being cut to fit.
+  struct {
+    long mtype;
+    unsigned char text[kPopulateReplyText + 4];
+  } message;
+  if (text > kPopulateReplyText) text = kPopulateReplyText;
+  for (int dropped = 0;;) {
+    memset(&message, 0, sizeof message);
+    const ssize_t got = msgrcv(queue, &message, text + 4, type, flags | MSG_NOERROR);
+    if (got == -1) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (static_cast<size_t>(got) == text) {
+      memcpy(buffer, &message, sizeof(long) + text);
+      return got;
+    }
+    char line[112];
+    snprintf(line, sizeof line, "MQClient - type %ld message of %zd bytes dropped, its layout has %zu",
+             message.mtype, got, text);
+    ReportError(line, 0, nullptr);
+    if ((flags & IPC_NOWAIT) && ++dropped >= kMaxDroppedPerCall) {
+      errno = ENOMSG;
+      return -1;
+    }
+  }
+}
+
+void MQClient::Failed(const char* text) {
+  const int error = errno;
+  ReportError(text, 0, nullptr);
+  LinkFailed(error);
+}
+
+void MQClient::LinkFailed(int error) {
+  if (error != EIDRM && error != EINVAL) return;
+  if (!_LinkLost.exchange(true)) {
+    fprintf(stderr, "MQClient - configuration queue lost (errno %d), reopening\n", error);
+  }
+  TryReopen();
+}
+
+void MQClient::TryReopen() {
+  if (!_CanReopen) return;
+  std::unique_lock<std::mutex> lock(_LinkMutex, std::try_to_lock);
+  if (!lock.owns_lock() || !_LinkLost) return;
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long sinceMs = (now.tv_sec - _LastReopen.tv_sec) * 1000LL + (now.tv_nsec - _LastReopen.tv_nsec) / 1000000;
+  if (_ReopenTried && sinceMs < kReopenIntervalMs) return;
+  _ReopenTried = true;
+  _LastReopen = now;
+  // By the key files again, not the old keys: a restarted manager may have
+  // made them anew.
+  const int managerQ = _Keys.OpenQueue(_ManagerKeyPath);
+  const int clientQ = _Keys.OpenQueue(_ClientKeyPath);
+  if (managerQ == -1 || clientQ == -1) return;
+  _ConfigMgrQ = managerQ;
+  _ClientQ = clientQ;
+  _LinkLost = false;
+  ++_LinkGeneration;
+  fprintf(stderr, "MQClient - configuration queue reopened\n");
+}
+
+void MQClient::DropUnreadWhenFilling() {
+  if (++_EmptyPolls < kFillCheckEvery) return;
+  _EmptyPolls = 0;
+  msqid_ds ds;
+  memset(&ds, 0, sizeof ds);
+  if (msgctl(_ClientQ, IPC_STAT, &ds) == -1 || ds.msg_cbytes * 2 < ds.msg_qbytes) return;
+  // Only while no exchange waits for its reply: replies left then are stale.
+  if (_Semaphore != nullptr && sem_trywait(_Semaphore) != 0) return;
+  struct {
+    long mtype;
+    unsigned char text[64];
+  } scrap;
+  int dropped = 0;
+  // Every type below the change events: replies and polled values nobody
+  // took. The events themselves are the poll's own to take.
+  while (dropped < kMaxFoldedEvents &&
+         msgrcv(_ClientQ, &scrap, sizeof scrap.text, -(kMsgIntEvent - 1), IPC_NOWAIT | MSG_NOERROR) != -1) {
+    ++dropped;
+  }
+  if (_Semaphore != nullptr) sem_post(_Semaphore);
+  if (dropped > 0) fprintf(stderr, "MQClient - %d unread messages dropped from a filling queue\n", dropped);
+}
+
+int MQClient::RequestConfigParam(int paramID) {
+  SemaphoreHelper guard(_Semaphore);
+  ConfigRequest request;
+  request.mtype = kMsgGetConfigParam;
+  request.w1 = _ConfigID;
+  request.w2 = paramID;
+  request.w4 = (*_RequestCounter)++;
+  request.w5 = _ClientID;
+  if (SendRequest(_ConfigMgrQ, request) == -1) {
+    Failed("MQClient::RequestConfigParam - msgsnd failed");
+    return -1;
+  }
+  return request.w4;
+}
+
+int MQClient::TakeConfigParamReply(int* requestID, int* paramID, int* value) {
+  SemaphoreHelper guard(_Semaphore);
+  ConfigReply reply;
+  if (ReceiveFixed(_ClientQ, &reply, kConfigReplyText, kMsgGetReply, IPC_NOWAIT) == -1) {
+    if (errno == ENOMSG) return 0;
+    Failed("MQClient::TakeConfigParamReply - msgrcv failed");
+    return -1;
+  }
+  if (requestID != nullptr) *requestID = reply.requestID;
+  if (paramID != nullptr) *paramID = reply.paramID;
+  if (value != nullptr) *value = reply.value;
+  SetStampValue(reply.stamp);
+  return 1;
 }
 
 void MQClient::SetStampValue(const ConfigStamp& stamp) {
@@ -102,13 +212,20 @@ int MQClient::Set(int paramID, int value) {
   request.w4 = (*_RequestCounter)++;
   request.w5 = _ClientID;
   if (SendRequest(_ConfigMgrQ, request) == -1) {
-    ReportError("MQClient::Set - msgsnd failed", 0, nullptr);
+    Failed("MQClient::Set - msgsnd failed");
     return 0;
   }
   return 1;
 }
 
 int MQClient::GetConfigParam(int paramID) {
+  int value = 0;
+  ReadConfigParam(paramID, &value);
+  return value;
+}
+
+bool MQClient::ReadConfigParam(int paramID, int* value) {
+  *value = 0;
   SemaphoreHelper guard(_Semaphore);
   ConfigRequest request;
   request.mtype = kMsgGetConfigParam;
@@ -117,19 +234,20 @@ int MQClient::GetConfigParam(int paramID) {
   request.w4 = (*_RequestCounter)++;
   request.w5 = _ClientID;
   if (SendRequest(_ConfigMgrQ, request) == -1) {
-    ReportError("MQClient::GetConfigParam - msgsnd failed", 0, nullptr);
-    return 0;
+    Failed("MQClient::GetConfigParam - msgsnd failed");
+    return false;
   }
   // A stale reply of an earlier exchange is dropped, not taken for ours.
   ConfigReply reply;
   do {
     if (ReceiveFixed(_ClientQ, &reply, kConfigReplyText, kMsgGetReply, 0) == -1) {
-      ReportError("MQClient::GetConfigParam - msgrcv failed", 0, nullptr);
-      return 0;
+      Failed("MQClient::GetConfigParam - msgrcv failed");
+      return false;
     }
   } while (!CheckReply(request, reply));
   SetStampValue(reply.stamp);
-  return reply.value;
+  *value = reply.value;
+  return true;
 }
 
 int MQClient::GetConfigID() { return _ConfigID; }
@@ -157,7 +275,7 @@ int MQClient::Set(int paramID, std::string value) {
   header.clientID = _ClientID;
   IPCSerializer writer(kStreamFormat, _ConfigMgrQ);
   if (!writer.Write(header, &object)) {
-    ReportError("MQClient::Set - IPCSerializer::Write failed", 0, nullptr);
+    Failed("MQClient::Set - IPCSerializer::Write failed");
     return 0;
   }
   return 1;
@@ -172,7 +290,7 @@ void MQClient::Get(int paramID, std::string& value) {
   request.w3 = _ConfigID;
   request.w4 = paramID;
   if (SendRequest(_ConfigMgrQ, request) == -1) {
-    ReportError("MQClient::Get - msgsnd failed", 0, nullptr);
+    Failed("MQClient::Get - msgsnd failed");
     return;
   }
   CTimeVal watch;
@@ -238,7 +356,7 @@ int MQClient::InitToFactory(int argument) {
   request.w2 = argument;
   request.w5 = _ClientID;
   if (SendRequest(_ConfigMgrQ, request) == -1) {
-    ReportError("MQClient::InitToFactory - msgsnd failed", 0, nullptr);
+    Failed("MQClient::InitToFactory - msgsnd failed");
     return 0;
   }
   return 1;
@@ -256,13 +374,13 @@ ConfigParamRecord MQClient::PopulateConfigParam(int paramID, int configID) {
   request.w4 = (*_RequestCounter)++;
   request.w5 = _ClientID;
   if (SendRequest(_ConfigMgrQ, request) == -1) {
-    ReportError("MQClient::PopulateConfigParam - msgsnd failed", 0, nullptr);
+    Failed("MQClient::PopulateConfigParam - msgsnd failed");
     return record;
   }
   PopulateReply reply;
   do {
     if (ReceiveFixed(_ClientQ, &reply, kPopulateReplyText, kMsgPopulateReply, 0) == -1) {
-      ReportError("MQClient::PopulateConfigParam - msgrcv failed", 0, nullptr);
+      Failed("MQClient::PopulateConfigParam - msgrcv failed");
       return record;
     }
   } while (!CheckPopulateReply(request, reply));
@@ -280,7 +398,7 @@ void MQClient::PopulateAllParams(ConfigParamRecord* records, int count, int conf
   request.w4 = (*_RequestCounter)++;
   request.w5 = _ClientID;
   if (SendRequest(_ConfigMgrQ, request) == -1) {
-    ReportError("MQClient::PopulateAllParams - msgsnd failed", 0, nullptr);
+    Failed("MQClient::PopulateAllParams - msgsnd failed");
     return;
   }
   for (int i = 0; i < count; ++i) {
@@ -288,7 +406,7 @@ void MQClient::PopulateAllParams(ConfigParamRecord* records, int count, int conf
     bool got = false;
     for (;;) {
       if (ReceiveFixed(_ClientQ, &reply, kPopulateReplyText, kMsgPopulateReply, 0) == -1) {
-        ReportError("MQClient::PopulateAllParams - msgrcv failed", 0, nullptr);
+        Failed("MQClient::PopulateAllParams - msgrcv failed");
         break;
       }
       if (CheckPopulateReply(request, reply)) {
@@ -310,7 +428,10 @@ void MQClient::PopulateAllParams(ConfigParamRecord* records, int count, int conf
 
 int MQClient::PollMessage(long type, int* value) {
   ConfigReply reply;
-  if (ReceiveFixed(_ClientQ, &reply, kConfigReplyText, type, IPC_NOWAIT) == -1) return 0;
+  if (ReceiveFixed(_ClientQ, &reply, kConfigReplyText, type, IPC_NOWAIT) == -1) {
+    if (errno != ENOMSG) LinkFailed(errno);
+    return 0;
+  }
   if (value != nullptr) *value = reply.value;
   SetStampValue(reply.stamp);
   return 1;
@@ -363,7 +484,11 @@ int MQClient::WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs) {
         if (folded >= kMaxFoldedEvents) break;
         if (ReceiveFixed(_ClientQ, &_HeldEvent, kConfigReplyText, kMsgIntEvent, IPC_NOWAIT) == -1) {
           // The change already taken is delivered whatever the failure.
-          if (errno != ENOMSG) perror("MQClient::WaitForConfigEvent, msgrcv");
+          if (errno == EIDRM || errno == EINVAL) {
+            LinkFailed(errno);
+          } else if (errno != ENOMSG) {
+            perror("MQClient::WaitForConfigEvent, msgrcv");
+          }
           break;
         }
         if (_HeldEvent.paramID != change.paramID) {
@@ -376,7 +501,12 @@ int MQClient::WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs) {
       return 1;
     }
     if (errno != ENOMSG) {
-      fprintf(stderr, "MQClient::WaitForConfigEvent - msgrcv errno %d\n", errno);
+      // A queue that is gone is said once and re-opened, not said per frame.
+      if (errno == EIDRM || errno == EINVAL) {
+        LinkFailed(errno);
+      } else {
+        fprintf(stderr, "MQClient::WaitForConfigEvent - msgrcv errno %d\n", errno);
+      }
       return 0;
     }
 
@@ -407,8 +537,11 @@ int MQClient::WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs) {
         std::string text;
         stringValue->GetValue(&text);
         SetStampValue(header.stamp);
-        const ParamDescriptor* d = GetDescriptor(static_cast<eParamID>(stringValue->GetParamID()));
-        if (d != nullptr) event->SetParamType(d->GetDisplayType());
+        // A stream-34 change always carries text, whatever the descriptor
+        // (or its absence) says: listeners and the frame loop must never
+        // take it for an integer change.
+        GetDescriptor(static_cast<eParamID>(stringValue->GetParamID()));
+        event->SetParamType(ConfigValue::kStringParamType);
         event->SetParamID(stringValue->GetParamID());
         event->SetStrValue(std::move(text));
         event->SetStamp(&header.stamp);
@@ -417,6 +550,7 @@ int MQClient::WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs) {
     }
 
     _RepeatCount = 0;
+    DropUnreadWhenFilling();
     if (timeoutMs == 0 || _StopRequested) return 0;
     if (timeoutMs != -1 && watch.get_elapsed_ms() > timeoutMs) return 0;
     if (pollMs > 0) {

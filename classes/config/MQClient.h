@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "classes/config/Config.h"
+#include "classes/config/MQKeyScheme.h"
 #include "classes/config/MQMessages.h"
 #include "classes/config/Runnable.h"
 
@@ -65,6 +66,11 @@ class MQClient : public Config, public Runnable {
 
   int GetClientID() const { return _ClientID; }
 
+  // GetConfigParam that also says whether the manager answered: false (value
+  // 0) when the request could not be sent or no reply came, so a 0 that
+  // stands for a failure is never taken for the parameter's value.
+  bool ReadConfigParam(int paramID, int* value);
+
   // Tests make thread creation fail through this.
   using ThreadCreator = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
   void SetThreadCreatorForTesting(ThreadCreator creator) { _CreateThread = creator; }
@@ -76,19 +82,50 @@ class MQClient : public Config, public Runnable {
   static constexpr int kEventLoopTimeoutMs = 5000;
   static constexpr int kEventLoopPollMs = 10;
 
+  // Link to the manager. A queue that went away (the manager restarted and
+  // removed it, or ipcrm) is re-opened by its key file, at most once a
+  // second, from whichever operation meets the failure. The generation
+  // grows on every re-open: a caller that sees it change reads again what
+  // it must not miss.
+  unsigned LinkGeneration() const { return _LinkGeneration; }
+  bool LinkLost() const { return _LinkLost; }
+  // A type-1 read that returns at once: its request ID, or -1 when the
+  // request could not be sent.
+  int RequestConfigParam(int paramID);
+  // Takes one waiting type-10 reply without waiting: 1 with its words, 0
+  // when none waits, -1 when the queue failed.
+  int TakeConfigParamReply(int* requestID, int* paramID, int* value);
+
+  static constexpr int kReopenIntervalMs = 1000;
+  // Stray messages dropped in one call before it gives up for this call.
+  static constexpr int kMaxDroppedPerCall = 64;
+  // Empty polls between two looks at how full the client queue is.
+  static constexpr int kFillCheckEvery = 32;
+
  private:
   friend class MQFactory;
 
   // msgrcv with MSG_NOERROR into a zeroed buffer, retried when interrupted.
+  // Takes only messages of exactly `text` bytes: one of another length is
+  // dropped (told to the hook), never taken cut or padded.
   static ssize_t ReceiveFixed(int queue, void* buffer, size_t text, long type, int flags);
+  // A failed send or receive: a queue that is gone starts recovery.
+  void LinkFailed(int error);
+  // The hook hears of a failed step (errno kept), then LinkFailed.
+  void Failed(const char* text);
+  // Re-opens both queues when the last attempt is a second old.
+  void TryReopen();
+  // Drops the messages no operation reads outside an exchange once they
+  // fill half the queue, so the manager's sends keep getting through.
+  void DropUnreadWhenFilling();
   int PollMessage(long type, int* value);
   void SetStampValue(const ConfigStamp& stamp);
   void DeliverInteger(ConfigEvent* event, const ConfigReply& reply);
   int WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs);
   bool StopRequestedHere() const;
 
-  int _ConfigMgrQ;
-  int _ClientQ;
+  std::atomic<int> _ConfigMgrQ;  // re-opened by any thread that meets the loss
+  std::atomic<int> _ClientQ;
   int _EventQ;
   sem_t* _Semaphore;
   int* _RequestCounter;
@@ -114,4 +151,16 @@ class MQClient : public Config, public Runnable {
 
   std::shared_ptr<MQExchangeLock> _KeepAlive;
   MQFactory* _Factory;  // the maker's table lists this client until it goes
+
+  // What re-opening needs: the key files of both queues, set by the maker.
+  MQKeyScheme _Keys;
+  std::string _ManagerKeyPath;
+  std::string _ClientKeyPath;
+  bool _CanReopen = false;
+  std::mutex _LinkMutex;
+  std::atomic<bool> _LinkLost{false};
+  std::atomic<unsigned> _LinkGeneration{0};
+  bool _ReopenTried = false;
+  timespec _LastReopen{};
+  int _EmptyPolls = 0;
 };

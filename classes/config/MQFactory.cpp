@@ -43,6 +43,12 @@ void MQFactory::Init() {
   key_t key = ftok(_ManagerPath.c_str(), 0);
   if (key == static_cast<key_t>(-1)) {
     perror("ConfigAccess_KR9::Init() ftok (ConfigMgrQ_string, 0): failed");
+    if (MQKeyScheme::KeyFileMissing(_ManagerPath)) {
+      // Not the fallback queue: requests of unrelated processes meet there.
+      fprintf(stderr, "MQFactory - no key file %s\n", _ManagerPath.c_str());
+      _ConfigMgrQ = -1;
+      return;
+    }
     key = _Keys.fallbackKey;
   } else if (key == 0) {
     key = _Keys.fallbackKey;
@@ -53,6 +59,7 @@ void MQFactory::Init() {
 
 int MQFactory::Init(std::string connection) {
   const char* path = GetKeyPath(connection);
+  if (MQKeyScheme::KeyFileMissing(path)) return -1;  // Connect says so
   const key_t key = _Keys.KeyOf(path);
   const int id = msgget(key, IPC_CREAT | MQKeyScheme::kQueueMode);
   if (id == -1) fprintf(stderr, "MQFactory::Init() %s initialization failed\n", path);
@@ -89,10 +96,16 @@ MQClient* MQFactory::Connect(std::string connection) {
   const int managerQ = GetConfigMgrQ(connection);
   const int clientQ = GetClientQ(connection);
   const int clientID = GetClientID(connection);
+  const std::string keyPath = GetKeyPath(connection);
+  if (MQKeyScheme::KeyFileMissing(keyPath)) fprintf(stderr, "MQFactory - no key file %s\n", keyPath.c_str());
   const int eventQ = GetEventQ(connection);
   DrainClientQueue(clientQ);
   MQClient* client = new MQClient(managerQ, clientQ, eventQ, _Semaphore, _RequestCounter, 0, clientID, _Shared);
   client->_Factory = this;
+  client->_Keys = _Keys;
+  client->_ManagerKeyPath = _ManagerPath;
+  client->_ClientKeyPath = keyPath;
+  client->_CanReopen = true;
   _Clients[connection] = client;
   return client;
 }
@@ -111,6 +124,12 @@ void MQFactory::Forget(const MQClient* client) {
       ++it;
     }
   }
+}
+
+void MQFactory::Drop(MQClient* client) {
+  if (client == nullptr) return;
+  Forget(client);
+  if (client->_Factory == this) client->_Factory = nullptr;
 }
 
 void MQFactory::DrainMessageQueue(int queue, long type, int size) {

@@ -51,6 +51,10 @@ class MQFactory {
 
   // Drops every entry that names the client; its destructor calls this.
   void Forget(const MQClient* client);
+  // Forgets a client that lives on under another owner (a caching wrapper
+  // that was disconnected): a later Connect makes a new one, and the client
+  // no longer reports back here.
+  void Drop(MQClient* client);
 
   static constexpr int kMaxStreamDrains = 1000;
 

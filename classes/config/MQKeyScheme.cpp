@@ -1,6 +1,8 @@
 #include "classes/config/MQKeyScheme.h"
 
 #include <sys/ipc.h>
+#include <sys/msg.h>
+#include <sys/stat.h>
 
 #include <mutex>
 
@@ -37,6 +39,16 @@ key_t MQKeyScheme::KeyOf(const std::string& path) const {
   if (path.empty()) return fallbackKey;
   const key_t key = ftok(path.c_str(), 0);
   return (key == static_cast<key_t>(-1) || key == 0) ? fallbackKey : key;
+}
+
+bool MQKeyScheme::KeyFileMissing(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) != 0;
+}
+
+int MQKeyScheme::OpenQueue(const std::string& path) const {
+  if (KeyFileMissing(path)) return -1;
+  return msgget(KeyOf(path), IPC_CREAT | kQueueMode);
 }
 
 const char* MQKeyScheme::ManagerKeyFile() { return "dynamo_kr9.elf"; }

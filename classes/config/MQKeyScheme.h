@@ -7,6 +7,10 @@
 
 #include <string>
 
+#ifndef KR9_CONFIG_QUEUE_MODE
+#define KR9_CONFIG_QUEUE_MODE 0660
+#endif
+
 struct MQKeyScheme {
   std::string dir;
   key_t fallbackKey = static_cast<key_t>(-1);  // for an empty path, a failed ftok or key 0
@@ -22,12 +26,20 @@ struct MQKeyScheme {
   // a fresh private queue on every msgget) gives fallbackKey.
   key_t KeyOf(const std::string& path) const;
 
+  // True for a named key file that cannot be found (or its folder not
+  // searched): ftok of it fails, and its key must not become fallbackKey,
+  // the queue of every process that lacks its file.
+  static bool KeyFileMissing(const std::string& path);
+  // msgget with IPC_CREAT and kQueueMode of a path's key; -1 without a
+  // queue, also when the key file is missing.
+  int OpenQueue(const std::string& path) const;
+
   // Key file of the configuration manager's request queue.
   static const char* ManagerKeyFile();
   // Key file of a client ID, null for 7 and every value outside 1 to 8.
   static const char* ClientKeyFile(int clientID);
 
-  // Mode of every queue: the device's other processes run as other users
-  // and open the same queues.
-  static constexpr int kQueueMode = 0666;
+  // Mode of every queue made: owner and group by default (the device's
+  // configuration processes share a group), a build setting to widen it.
+  static constexpr int kQueueMode = KR9_CONFIG_QUEUE_MODE;
 };

@@ -10,29 +10,14 @@
 #include "platform/kr9/KR9SimScc.h"
 #include "platform/kr9/KR9SimScript.h"
 #include "platform/kr9/KR9SimTextFile.h"
+#include "platform/kr9/QRX8CaptionRegisters.h"
 
 namespace kr9sim {
 
 namespace {
 
-// Registers with a meaning on the simulated card.
-constexpr uint32_t kRegField = 21;          // bit 21: field cross-down keeps
-constexpr uint32_t kRegConversion = 131;    // bits 27-24: conversion of the video path
-constexpr uint32_t kRegField1Pair = 152;    // bits 31-30 buffer, bit 16 valid, 15-0 pair
-constexpr uint32_t kRegField2Pair = 153;
-constexpr uint32_t kRegSwitch = 154;        // bit 16: translator switch
-constexpr uint32_t kRegAncPresent = 157;    // bit 0: incoming CDP this frame
-constexpr uint32_t kRegAncExtractor = 159;  // bits 19-18 buffer, 17-8 select, 7-0 byte
-constexpr uint32_t kRegAncControl = 160;    // bit 30 parity, bit 25 commit, 23-0 packet
-constexpr uint32_t kRegAncInserter = 162;   // bits 17-16 buffer, 15-8 index, 7-0 byte
-
-constexpr uint32_t kPairValid = 1u << 16;
-constexpr uint32_t kNullPair = 0x8080;  // CEA-608 null pair, odd parity
-constexpr uint32_t kSwitchBit = 1u << 16;
-constexpr uint32_t kExtractorStatus = 3u << 18;
-constexpr uint32_t kParityBit = 1u << 30;
-constexpr uint32_t kCommitBit = 1u << 25;
-constexpr uint32_t kFieldBit = 1u << 21;
+// Exit status of a run whose script could not be loaded.
+constexpr int kBadScriptStatus = 1;
 
 // Frame period of a frame-rate index as a fraction num/den of microseconds;
 // an index outside the table paces at 29.97.
@@ -122,7 +107,8 @@ void KR9Sim::Reset() {
 void KR9Sim::SetBoardOpened(bool opened) { opened_ = opened; }
 
 void KR9Sim::SetConversion(uint32_t code) {
-  regs_[kRegConversion] = (regs_[kRegConversion] & ~(0xFu << 24)) | ((code & 0xF) << 24);
+  regs_[qrx8reg::kConversion] = (regs_[qrx8reg::kConversion] & ~qrx8reg::kConversionMask) |
+                                ((code & 0xF) << qrx8reg::kConversionShift);
 }
 
 void KR9Sim::SetFrameRate(int rate) { ChangeRate(rate); }
@@ -260,7 +246,13 @@ void KR9Sim::LoadEnvironment() {
     } else {
       std::fprintf(stderr, "kr9sim: %s: %s\n", script, error.c_str());
     }
-    opened_ = false;
+    // A script that cannot be played must not pass for a run without
+    // captions: the run ends here, with the capture file left empty.
+    if (capture_) std::fclose(capture_);
+    capture_ = nullptr;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(kBadScriptStatus);
   }
 }
 
@@ -323,7 +315,7 @@ void KR9Sim::LatchNextFrame() {
     Latch(&s.frame);
     ++head_;
   } else {
-    Latch(nullptr);
+    Latch(&s.frame);
     if (--emptyLeft_ == 0) ++head_;
   }
 }
@@ -333,29 +325,37 @@ void KR9Sim::Latch(const Frame* frame) {
   ++eventCount_;
   const bool f1 = frame && frame->f1 >= 0;
   const bool f2 = frame && frame->f2 >= 0;
-  regs_[kRegField1Pair] = (regs_[kRegField1Pair] & ~0x1FFFFu) |
-                          (f1 ? kPairValid | (static_cast<uint32_t>(frame->f1) & 0xFFFF) : kNullPair);
-  regs_[kRegField2Pair] = (regs_[kRegField2Pair] & ~0x1FFFFu) |
-                          (f2 ? kPairValid | (static_cast<uint32_t>(frame->f2) & 0xFFFF) : kNullPair);
+  regs_[qrx8reg::kField1Pair] =
+      (regs_[qrx8reg::kField1Pair] & ~0x1FFFFu) |
+      (f1 ? qrx8reg::kPairValid | (static_cast<uint32_t>(frame->f1) & 0xFFFF) : kNullPair);
+  regs_[qrx8reg::kField2Pair] =
+      (regs_[qrx8reg::kField2Pair] & ~0x1FFFFu) |
+      (f2 ? qrx8reg::kPairValid | (static_cast<uint32_t>(frame->f2) & 0xFFFF) : kNullPair);
   const bool cdp = frame && !frame->cdp.empty();
-  regs_[kRegAncPresent] = (regs_[kRegAncPresent] & ~1u) | (cdp ? 1u : 0u);
+  regs_[qrx8reg::kAncPresent] = (regs_[qrx8reg::kAncPresent] & ~1u) | (cdp ? 1u : 0u);
   if (!frame) return;
   if (frame->buffer >= 0) {
-    regs_[kRegField1Pair] =
-        (regs_[kRegField1Pair] & 0x3FFFFFFFu) | ((static_cast<uint32_t>(frame->buffer) & 3) << 30);
+    regs_[qrx8reg::kField1Pair] = (regs_[qrx8reg::kField1Pair] & 0x3FFFFFFFu) |
+                                  ((static_cast<uint32_t>(frame->buffer) & qrx8reg::kBufferMask)
+                                   << qrx8reg::kPairBufferShift);
   }
   if (frame->inbuf >= 0) {
-    regs_[kRegAncExtractor] = (regs_[kRegAncExtractor] & ~kExtractorStatus) |
-                              ((static_cast<uint32_t>(frame->inbuf) & 3) << 18);
+    regs_[qrx8reg::kAncExtractor] =
+        (regs_[qrx8reg::kAncExtractor] & ~qrx8reg::kAncExtractorBuffer) |
+        ((static_cast<uint32_t>(frame->inbuf) & qrx8reg::kBufferMask)
+         << qrx8reg::kAncExtractorBufferShift);
   }
   if (frame->field >= 0) {
-    regs_[kRegField] = (regs_[kRegField] & ~kFieldBit) | (frame->field ? kFieldBit : 0);
+    regs_[qrx8reg::kFieldStatus] = (regs_[qrx8reg::kFieldStatus] & ~qrx8reg::kFieldStatusField2) |
+                                   (frame->field ? qrx8reg::kFieldStatusField2 : 0);
   }
   if (frame->parity >= 0) {
-    regs_[kRegAncControl] = (regs_[kRegAncControl] & ~kParityBit) | (frame->parity ? kParityBit : 0);
+    regs_[qrx8reg::kAncControl] = (regs_[qrx8reg::kAncControl] & ~qrx8reg::kAncControlParity) |
+                                  (frame->parity ? qrx8reg::kAncControlParity : 0);
   }
   if (cdp) {
-    uint8_t* buffer = inBuffers_[(regs_[kRegAncExtractor] >> 18) & 3];
+    uint8_t* buffer = inBuffers_[(regs_[qrx8reg::kAncExtractor] & qrx8reg::kAncExtractorBuffer) >>
+                                 qrx8reg::kAncExtractorBufferShift];
     const size_t n = frame->cdp.size() > 255 ? 255 : frame->cdp.size();
     buffer[0] = static_cast<uint8_t>(n);
     std::memcpy(buffer + 1, frame->cdp.data(), n);
@@ -388,34 +388,38 @@ bool KR9Sim::Write(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) 
     writes_.push_back(RegisterWrite{currentFrame_ < 0 ? 0 : currentFrame_, reg, value, mask, shift});
   }
   switch (reg) {
-    case kRegField:
-      after = (after & ~kFieldBit) | (before & kFieldBit);
+    case qrx8reg::kFieldStatus:
+      after = (after & ~qrx8reg::kFieldStatusField2) | (before & qrx8reg::kFieldStatusField2);
       break;
-    case kRegAncPresent:
+    case qrx8reg::kAncPresent:
       after = (after & ~1u) | (before & 1u);
       break;
-    case kRegAncExtractor: {
+    case qrx8reg::kAncExtractor: {
       // The write selects a byte of an incoming buffer; the status bits and
       // the byte itself are the card's.
-      const uint32_t b = (after >> 16) & 3;
-      const uint32_t i = (after >> 8) & 0xFF;
-      after = (after & ~(kExtractorStatus | 0xFFu)) | (before & kExtractorStatus) | inBuffers_[b][i];
+      const uint32_t b = (after >> qrx8reg::kAncExtractorSelectShift) & qrx8reg::kBufferMask;
+      const uint32_t i = (after >> qrx8reg::kAncExtractorIndexShift) & 0xFF;
+      after = (after & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) |
+              (before & qrx8reg::kAncExtractorBuffer) | inBuffers_[b][i];
       break;
     }
-    case kRegAncControl:
-      after = (after & ~(kParityBit | kCommitBit)) | (before & kParityBit);
+    case qrx8reg::kAncControl:
+      after = (after & ~(qrx8reg::kAncControlParity | qrx8reg::kAncControlInsert)) |
+              (before & qrx8reg::kAncControlParity);
       regs_[reg] = after;
-      if (bits & kCommitBit) Commit((before & ~mask) | bits);
+      if (bits & qrx8reg::kAncControlInsert) Commit((before & ~mask) | bits);
       return true;
-    case kRegAncInserter:
-      outBuffers_[(after >> 16) & 3][(after >> 8) & 0xFF] = static_cast<uint8_t>(after);
-      lastOutBuffer_ = static_cast<int>((after >> 16) & 3);
+    case qrx8reg::kAncInserterData:
+      outBuffers_[(after >> qrx8reg::kAncInserterBufferShift) & qrx8reg::kBufferMask]
+                 [(after >> qrx8reg::kAncInserterIndexShift) & 0xFF] = static_cast<uint8_t>(after);
+      lastOutBuffer_ =
+          static_cast<int>((after >> qrx8reg::kAncInserterBufferShift) & qrx8reg::kBufferMask);
       break;
     default:
       break;
   }
   regs_[reg] = after;
-  if (reg == kRegSwitch) SwitchWritten(before, after);
+  if (reg == qrx8reg::kTranslatorSwitch) SwitchWritten(before, after);
   return true;
 }
 
@@ -426,9 +430,9 @@ bool KR9Sim::Read(uint32_t reg, uint32_t* value, uint32_t mask, uint32_t shift) 
 }
 
 void KR9Sim::SwitchWritten(uint32_t before, uint32_t after) {
-  if ((before & kSwitchBit) == (after & kSwitchBit)) return;
+  if ((before & qrx8reg::kTranslatorSwitchBit) == (after & qrx8reg::kTranslatorSwitchBit)) return;
   const int64_t frame = currentFrame_ < 0 ? 0 : currentFrame_;
-  const int on = (after & kSwitchBit) ? 1 : 0;
+  const int on = (after & qrx8reg::kTranslatorSwitchBit) ? 1 : 0;
   if (recording_) switchChanges_.emplace_back(frame, on);
   if (capture_) {
     std::fprintf(capture_, "frame=%lld switch=%d\n", static_cast<long long>(frame), on);

@@ -13,6 +13,10 @@ class CQRX8Card;
 
 namespace kr9sim {
 
+// CEA-608 null pair 0x80 0x80 as sent, odd parity bits set: what line 21
+// carries when there is nothing to say.
+constexpr uint32_t kNullPair = 0x8080;
+
 // One frame's inputs. A negative value of a sticky field keeps the value of
 // the previous frame.
 struct Frame {
@@ -43,12 +47,13 @@ struct RegisterWrite {
   uint32_t shift = 0;
 };
 
-// One queued step of a frame script: a frame, a run of empty frames, or a
-// sticky setting that takes effect before the next frame is delivered.
+// One queued step of a frame script: a frame, a run of frames without caption
+// bytes, or a sticky setting that takes effect before the next frame is
+// delivered.
 struct Step {
   enum Kind { kFrame, kEmptyFrames, kBoard, kRegister };
   Kind kind = kFrame;
-  Frame frame;         // kFrame
+  Frame frame;         // kFrame; kEmptyFrames: the pairs each of its frames gives
   int64_t count = 0;   // kEmptyFrames
   int opened = -1;     // kBoard: -1 keeps the setting
   int conversion = -1;

@@ -11,13 +11,6 @@ namespace kr9sim {
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // "Time Code Rate" values to the frame-rate index that counts them, and
 // whether the count is drop-frame.
 bool TimecodeRate(const std::string& value, int* rate, bool* drop) {
@@ -39,10 +32,10 @@ bool KR9SimMcc::DecodePacket(const std::string& text, std::vector<uint8_t>* byte
   static const uint8_t kFiller[] = {0xFA, 0x00, 0x00};
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    const int hi = HexDigit(c);
+    const int hi = KR9SimTextFile::HexDigit(c);
     if (hi >= 0) {
       if (i + 1 >= text.size()) return false;
-      const int lo = HexDigit(text[i + 1]);
+      const int lo = KR9SimTextFile::HexDigit(text[i + 1]);
       if (lo < 0) return false;
       bytes->push_back(static_cast<uint8_t>(hi << 4 | lo));
       ++i;
@@ -68,9 +61,8 @@ bool KR9SimMcc::DecodePacket(const std::string& text, std::vector<uint8_t>* byte
 
 bool KR9SimMcc::Load(const std::string& path, int rate, std::vector<Step>* steps,
                      std::string* error) {
-  std::string text;
-  if (!KR9SimTextFile::Read(path, "", &text, error)) return false;
-  return Parse(text, rate, steps, error);
+  return KR9SimTextFile::ReadAndParse(
+      path, error, [&](const std::string& text) { return Parse(text, rate, steps, error); });
 }
 
 bool KR9SimMcc::Parse(const std::string& text, int rate, std::vector<Step>* steps,
@@ -81,22 +73,10 @@ bool KR9SimMcc::Parse(const std::string& text, int rate, std::vector<Step>* step
   bool drop = false;
   int64_t first = -1;   // frame number of the first timecode
   int64_t played = 0;   // frames queued since the first timecode
-  size_t pos = 0;
-  int lineNumber = 0;
-  auto fail = [&](const std::string& message) {
-    *error = "line " + std::to_string(lineNumber) + ": " + message;
-    return false;
-  };
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
-    ++lineNumber;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
-      line.pop_back();
-    }
-    if (lineNumber == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+  KR9SimTextFile::LineReader lines(text);
+  auto fail = [&](const std::string& message) { return lines.Fail(message, error); };
+  std::string line;
+  while (lines.NextCaptionLine(&line)) {
     if (!header) {
       if (line != "File Format=MacCaption_MCC V1.0" && line != "File Format=MacCaption_MCC V2.0") {
         return fail("expected \"File Format=MacCaption_MCC V1.0\" or V2.0");
@@ -133,14 +113,7 @@ bool KR9SimMcc::Parse(const std::string& text, int rate, std::vector<Step>* step
     if (packet.size() < 4 || packet.size() != static_cast<size_t>(packet[2]) + 4) {
       return fail("packet length does not match its data count");
     }
-    const int64_t start = at - first;
-    if (start > played) {
-      Step gapStep;
-      gapStep.kind = Step::kEmptyFrames;
-      gapStep.count = start - played;
-      out.push_back(gapStep);
-      played = start;
-    }
+    KR9SimTextFile::PadToFrame(at - first, &played, Frame(), &out);
     Step s;
     s.kind = Step::kFrame;
     if (packet[0] == 0x61 && packet[1] == 0x01 && packet[2] > 0) {
@@ -149,10 +122,7 @@ bool KR9SimMcc::Parse(const std::string& text, int rate, std::vector<Step>* step
     out.push_back(std::move(s));
     ++played;
   }
-  if (!header) {
-    lineNumber = 1;
-    return fail("expected \"File Format=MacCaption_MCC V1.0\" or V2.0");
-  }
+  if (!header) return lines.Fail("expected \"File Format=MacCaption_MCC V1.0\" or V2.0", error, 1);
   for (Step& s : out) steps->push_back(std::move(s));
   return true;
 }

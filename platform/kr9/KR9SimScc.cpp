@@ -31,13 +31,6 @@ int TwoDigits(const std::string& s, size_t at) {
   return (a - '0') * 10 + (b - '0');
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 int64_t KR9SimScc::TimecodeToFrame(const std::string& tc, int rate) {
@@ -64,38 +57,27 @@ int64_t KR9SimScc::TimecodeToFrame(const std::string& tc, int rate) {
 
 bool KR9SimScc::Load(const std::string& path, int rate, std::vector<Step>* steps,
                      std::string* error) {
-  std::string text;
-  if (!KR9SimTextFile::Read(path, "", &text, error)) return false;
-  return Parse(text, rate, steps, error);
+  return KR9SimTextFile::ReadAndParse(
+      path, error, [&](const std::string& text) { return Parse(text, rate, steps, error); });
 }
 
 bool KR9SimScc::Parse(const std::string& text, int rate, std::vector<Step>* steps,
                       std::string* error) {
   std::vector<Step> out;
+  // A line-21 source sends the null pair on both fields in every frame
+  // without caption bytes, and the card takes it as valid.
+  Frame idle;
+  idle.f1 = static_cast<int>(kNullPair);
+  idle.f2 = static_cast<int>(kNullPair);
   bool header = false;
   int64_t first = -1;     // frame number of the first timecode
   int64_t previous = -1;  // frame number of the previous timecode
   int64_t played = 0;     // frames queued since the first timecode
-  size_t pos = 0;
-  int lineNumber = 0;
-  auto fail = [&](const std::string& message) {
-    *error = "line " + std::to_string(lineNumber) + ": " + message;
-    return false;
-  };
-  while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
-    ++lineNumber;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
-      line.pop_back();
-    }
-    if (lineNumber == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-    if (line.empty()) {
-      if (end == text.size()) break;
-      continue;
-    }
+  KR9SimTextFile::LineReader lines(text);
+  auto fail = [&](const std::string& message) { return lines.Fail(message, error); };
+  std::string line;
+  while (lines.NextCaptionLine(&line)) {
+    if (line.empty()) continue;
     if (!header) {
       if (line != "Scenarist_SCC V1.0") return fail("expected \"Scenarist_SCC V1.0\"");
       header = true;
@@ -119,7 +101,7 @@ bool KR9SimScc::Parse(const std::string& text, int rate, std::vector<Step>* step
       uint32_t value = 0;
       bool ok = word.size() == 4;
       for (size_t i = 0; ok && i < 4; ++i) {
-        const int d = HexDigit(word[i]);
+        const int d = KR9SimTextFile::HexDigit(word[i]);
         ok = d >= 0;
         value = value << 4 | static_cast<uint32_t>(d < 0 ? 0 : d);
       }
@@ -128,14 +110,7 @@ bool KR9SimScc::Parse(const std::string& text, int rate, std::vector<Step>* step
       p = q;
     }
     if (words.empty()) return fail("timecode " + tc + " without caption words");
-    const int64_t start = at - first;
-    if (start > played) {
-      Step gapStep;
-      gapStep.kind = Step::kEmptyFrames;
-      gapStep.count = start - played;
-      out.push_back(gapStep);
-      played = start;
-    }
+    KR9SimTextFile::PadToFrame(at - first, &played, idle, &out);
     for (uint32_t w : words) {
       Step s;
       s.kind = Step::kFrame;
@@ -143,12 +118,8 @@ bool KR9SimScc::Parse(const std::string& text, int rate, std::vector<Step>* step
       out.push_back(std::move(s));
       ++played;
     }
-    if (end == text.size()) break;
   }
-  if (!header) {
-    lineNumber = 1;
-    return fail("expected \"Scenarist_SCC V1.0\"");
-  }
+  if (!header) return lines.Fail("expected \"Scenarist_SCC V1.0\"", error, 1);
   for (Step& s : out) steps->push_back(std::move(s));
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/kr9/KR9SimMcc.h"
 #include "platform/kr9/KR9SimScc.h"
+#include "platform/kr9/KR9SimTextFile.h"
 
 namespace kr9sim {
 
@@ -30,13 +31,6 @@ bool ParseNumber(const std::string& s, uint64_t max, uint64_t* out) {
   }
   *out = v;
   return true;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 std::vector<std::string> Split(const std::string& line) {
@@ -157,7 +151,7 @@ class LineParser {
     int v = 0;
     bool ok = value.size() == 4;
     for (size_t i = 0; ok && i < 4; ++i) {
-      const int d = HexDigit(value[i]);
+      const int d = KR9SimTextFile::HexDigit(value[i]);
       ok = d >= 0;
       v = v << 4 | (d < 0 ? 0 : d);
     }
@@ -174,7 +168,8 @@ class LineParser {
                   " bytes, longer than 255");
     }
     for (size_t i = 0; i < value.size(); i += 2) {
-      const int hi = HexDigit(value[i]), lo = HexDigit(value[i + 1]);
+      const int hi = KR9SimTextFile::HexDigit(value[i]),
+                lo = KR9SimTextFile::HexDigit(value[i + 1]);
       if (hi < 0 || lo < 0) {
         return Fail("frame: bad hex '" + value.substr(i, 2) + "' in cdp at byte " +
                     std::to_string(i / 2));
@@ -255,15 +250,11 @@ bool KR9SimScript::Parse(const std::string& text, const std::string& baseDir, in
                          std::vector<Step>* steps, std::string* error) {
   std::vector<Step> out;
   LineParser parser(baseDir.empty() ? std::string(".") : baseDir, &rate, &out);
-  size_t pos = 0;
-  int lineNumber = 0;
+  KR9SimTextFile::LineReader lines(text);
   bool end = false;
-  while (pos < text.size() && !end) {
-    size_t stop = text.find('\n', pos);
-    if (stop == std::string::npos) stop = text.size();
-    std::string line = text.substr(pos, stop - pos);
-    pos = stop + 1;
-    ++lineNumber;
+  std::string line;
+  while (!end && lines.Next(&line)) {
+    const int lineNumber = lines.LineNumber();
     const size_t hash = line.find('#');
     if (hash != std::string::npos) line.erase(hash);
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -413,20 +413,27 @@ TEST(DecodeChannel608, TabOffsets) {
 }
 
 TEST(DecodeChannel608, CharacterSetIsStoredOnly) {
-  const char* names[] = {
-      "Select Standard Line 21 Character Set (normal size)",
-      "Select Standard Line 21 Character Set (double size)",
-      "Select 1st Private Character Set",
-      "Select 2nd Private Character Set",
-      "Select People's Republic of China Character Set",
-      "Select Korean Standard Character Set",
-      "Select 1st Registered Character Set",
+  // The character sets of CEA-608 by their second byte, on either data
+  // channel; each is named "Select <set> Character Set".
+  const struct {
+    uint8_t c1, c2;
+    const char* set;
+    int number;
+  } cases[] = {
+      {0x17, 0x24, "Standard Line 21 Character Set (normal size)", 0},
+      {0x1F, 0x25, "Standard Line 21 Character Set (double size)", 1},
+      {0x17, 0x26, "1st Private Character Set", 2},
+      {0x17, 0x27, "2nd Private Character Set", 3},
+      {0x1F, 0x28, "People's Republic of China Character Set", 4},
+      {0x17, 0x29, "Korean Standard Character Set", 5},
+      {0x17, 0x2A, "1st Registered Character Set", 6},
   };
-  for (int i = 0; i < 7; ++i) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
     Probe d;
     d.Feed(0x14, 0x29);
-    EXPECT_EQ(names[i], d.Feed(0x17, static_cast<uint8_t>(0x24 + i)));
-    EXPECT_EQ(i, d.CharacterSet());
+    EXPECT_EQ(std::string("Select ") + c.set, d.Feed(c.c1, c.c2));
+    EXPECT_EQ(c.number, d.CharacterSet());
     d.Text("A");
     EXPECT_EQ('A', d.GetChar(15, 1, nullptr));
   }

@@ -11,17 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestHelpers.h"
+
 namespace {
 
-std::string Hex(const uint8_t* b, int n) {
-  std::string s;
-  char t[4];
-  for (int i = 0; i < n; ++i) {
-    std::snprintf(t, sizeof t, i ? " %02X" : "%02X", b[i]);
-    s += t;
-  }
-  return s;
-}
+using testsupport::Hex;
 
 std::string Repeat(const std::string& s, int n) {
   std::string out;

@@ -10,17 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestHelpers.h"
+
 namespace {
 
-std::string Hex(const uint8_t* b, int n) {
-  std::string s;
-  char t[4];
-  for (int i = 0; i < n; ++i) {
-    std::snprintf(t, sizeof t, i ? " %02X" : "%02X", b[i]);
-    s += t;
-  }
-  return s;
-}
+using testsupport::Hex;
 
 // A channel translator as the 608-to-708 translator sets it up.
 class Channel : public CQRX8CaptionTranslatorChannel608to708 {
@@ -528,7 +522,9 @@ TEST(ChannelHandlers, DeleteToEndOfRowWritesTransparentSpaces) {
   cc1.Feed(0x17, 0x23);  // tab 3: column 32
   cc1.Drop();
   cc1.Feed(0x14, 0x24);
-  EXPECT_EQ((Blocks{"22 10 20", "23 92 00 1F"}), cc1.Blocks());
+  // The pen first goes to the last cell: after a character written on
+  // column 32 it would stand past the window.
+  EXPECT_EQ((Blocks{"23 92 00 1F", "22 10 20", "23 92 00 1F"}), cc1.Blocks());
 }
 
 TEST(ChannelHandlers, PopOnCaptionCycle) {

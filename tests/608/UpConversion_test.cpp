@@ -4,6 +4,7 @@
 // CDP is worked out by hand from CEA-608, CEA-708 and SMPTE 334.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,18 +15,12 @@
 #include "caption/608/CQRX8CaptionTranslator608to708.h"
 #include "platform/kr9/CQRX8Card.h"
 #include "platform/kr9/KR9Sim.h"
+#include "tests/608/PenCheck708.h"
+#include "tests/support/TestHelpers.h"
 
 namespace {
 
-std::string Hex(const std::vector<uint8_t>& b) {
-  std::string s;
-  char t[4];
-  for (size_t i = 0; i < b.size(); ++i) {
-    std::snprintf(t, sizeof t, i ? " %02X" : "%02X", b[i]);
-    s += t;
-  }
-  return s;
-}
+using testsupport::Hex;
 
 std::vector<uint8_t> Bytes(const std::string& hex) {
   std::vector<uint8_t> out;
@@ -93,6 +88,36 @@ class UpConversionTest : public testing::Test {
     std::vector<std::string> out;
     for (const kr9sim::Packet& p : sim().Packets()) out.push_back(CaptionPacket(p.cdp));
     return out;
+  }
+
+  // Plays an SCC file (or its first frames) in up-conversion at 29.97, the
+  // whole file followed by null pairs until the queues are empty, and hands
+  // every service block of the CDPs to the receiver of its service.
+  void PlayScc(const std::string& name, int frames, PenCheck708 rx[9]) {
+    std::string error;
+    ASSERT_TRUE(sim().ParseScript("board rate=4\nscc " + std::string(KR9_TEST_DATA_DIR) + "/" +
+                                      name + "\n",
+                                  KR9_TEST_DATA_DIR, &error))
+        << error;
+    for (int i = 0; i < frames && sim().PendingFrames() > 0; ++i) Frame();
+    if (sim().PendingFrames() == 0) {
+      for (int i = 0; i < 200; ++i) {  // null pairs carry out what is still queued
+        kr9sim::Frame f;
+        f.f1 = 0x8080;
+        sim().AddFrame(f);
+        Frame();
+      }
+    }
+    for (const kr9sim::Packet& p : sim().Packets()) {
+      const std::vector<uint8_t> packet = Bytes(CaptionPacket(p.cdp));
+      for (size_t i = 1; i < packet.size() && packet[i] != 0;) {
+        const int service = packet[i] >> 5;
+        const size_t size = packet[i] & 0x1F;
+        ASSERT_TRUE(service >= 1 && service <= 6 && i + 1 + size <= packet.size());
+        rx[service].Feed(packet.data() + i + 1, static_cast<int>(size));
+        i += 1 + size;
+      }
+    }
   }
 
   CQRX8Card card{0, false, 207, nullptr};
@@ -380,6 +405,60 @@ TEST_F(UpConversionTest, ALine21TestStreamWithEveryFeature) {
   }
   EXPECT_GT(blocks[1], 0);
   EXPECT_GT(blocks[2], 0);
+}
+
+// The first pop-on caption of the test stream (frames 176 to 433): row 15
+// from column 0 with a tab offset of 3 carries 30 characters, so its ")"
+// is written at 608 column 32 over the "." and must end the 708 row at
+// column 31, with nothing beyond it to wrap or scroll the three-row window.
+TEST_F(UpConversionTest, TheFirstCaptionOfTheTestStreamStaysInsideItsWindow) {
+  PenCheck708 rx[9];
+  PlayScc("608-all-features.scc", 300, rx);
+  int shown = -1;
+  for (int w = 0; w < 8; ++w)
+    if (rx[1].win[w].defined && rx[1].win[w].visible) shown = w;
+  ASSERT_NE(-1, shown);
+  const int bottom = rx[1].win[shown].rows - 1;
+  ASSERT_EQ(2, bottom);
+  EXPECT_EQ("   (running time: 4 min. 15 sec)", rx[1].Row(shown, bottom));
+  EXPECT_NE(std::string::npos, rx[1].Row(shown, 0).find("Test Captions"));
+  int last = -1;
+  for (const PenCheck708::Written& c : rx[1].written)
+    if (c.window == shown && c.row == bottom) last = c.column;
+  EXPECT_EQ(31, last);
+  EXPECT_EQ(0, rx[1].lost);
+}
+
+// A sample whole, every service: no character is ever sent past the last
+// column of its window, and every block parses.
+void ExpectEveryCharacterInsideItsWindow(const PenCheck708 rx[9]) {
+  size_t characters = 0;
+  for (int s = 1; s <= 6; ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(0, rx[s].lost);
+    EXPECT_EQ(0, rx[s].unparsed);
+    int widest = 0;
+    for (const PenCheck708::Written& c : rx[s].written) widest = std::max(widest, c.column + 1);
+    EXPECT_LE(widest, 32);
+    characters += rx[s].written.size();
+  }
+  EXPECT_GT(characters, 1000u);
+}
+
+TEST_F(UpConversionTest, NoCharacterOfTheTestStreamLandsPastItsWindow) {
+  PenCheck708 rx[9];
+  testing::internal::CaptureStdout();
+  PlayScc("608-all-features.scc", 1 << 30, rx);
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+  ExpectEveryCharacterInsideItsWindow(rx);
+}
+
+TEST_F(UpConversionTest, NoCharacterOfAFilmsCaptionsLandsPastItsWindow) {
+  PenCheck708 rx[9];
+  testing::internal::CaptureStdout();
+  PlayScc("tos.scc", 1 << 30, rx);
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+  ExpectEveryCharacterInsideItsWindow(rx);
 }
 
 }  // namespace

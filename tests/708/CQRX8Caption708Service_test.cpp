@@ -129,26 +129,26 @@ TEST(ServiceLifecycle, ResetKeepsNumberAndTag) {
   const uint8_t cmds[] = {0x41, 0x9B, 0x38, 0x00, 0x00, 0x00, 0x1F, 0x12};
   s->AddCommandsToQueue(cmds, 8);
   s->ParseCommand(cmds + 1, 7);
-  EXPECT_EQ(3, s->currentWindow);
+  EXPECT_EQ(3, s->GetCurrentWindow());
   s->Reset();
   EXPECT_EQ(0, s->PeekServiceBlock(nullptr, nullptr, nullptr, nullptr));
-  EXPECT_EQ(0, s->currentWindow);
-  EXPECT_EQ(3, s->serviceRecord.serviceNumber);
-  EXPECT_EQ(0, s->windows[3].defined);
-  EXPECT_STREQ("[3]", s->blockQueue.GetChannelName());
+  EXPECT_EQ(0, s->GetCurrentWindow());
+  EXPECT_EQ(3, s->GetServiceRecord().serviceNumber);
+  EXPECT_EQ(0, s->GetWindow(3).IsDefined());
+  EXPECT_STREQ("[3]", s->GetChannelName());
 
   EXPECT_EQ(0, s->SetServiceInfo(nullptr));
-  ServiceRecord r = s->serviceRecord;
+  ServiceRecord r = s->GetServiceRecord();
   r.serviceNumber = 12;
   r.active = 1;
   r.line21Field = 1;
   EXPECT_EQ(1, s->SetServiceInfo(&r));
-  EXPECT_EQ(12, s->serviceRecord.serviceNumber);
-  EXPECT_EQ(1, s->serviceRecord.line21Field);
-  EXPECT_STREQ("", s->blockQueue.GetChannelName());
+  EXPECT_EQ(12, s->GetServiceRecord().serviceNumber);
+  EXPECT_EQ(1, s->GetServiceRecord().line21Field);
+  EXPECT_STREQ("", s->GetChannelName());
   r.serviceNumber = 5;
   s->SetServiceInfo(&r);
-  EXPECT_STREQ("[5]", s->blockQueue.GetChannelName());
+  EXPECT_STREQ("[5]", s->GetChannelName());
 }
 
 // Records every handler call the parser makes.
@@ -230,24 +230,24 @@ TEST(ServiceParse, DefineWindowDecodesAndBecomesCurrent) {
   s.SetDebugFlags(kDebug708);
   const uint8_t df3[] = {0x9B, 0x38, 0x00, 0x00, 0x00, 0x1F, 0x12};
   EXPECT_EQ(7, s.ParseCommand(df3, 7));
-  const CQRX8Caption708Window& w = s.windows[3];
-  EXPECT_EQ(1, w.defined);
-  EXPECT_EQ(1, w.windowParameters.visible);
-  EXPECT_EQ(1, w.windowParameters.rowLock);
-  EXPECT_EQ(1, w.windowParameters.colLock);
-  EXPECT_EQ(0, w.windowParameters.priority);
-  EXPECT_EQ(0, w.windowParameters.rowCount);
-  EXPECT_EQ(31, w.windowParameters.colCount);
-  EXPECT_EQ(2, w.windowParameters.windowStyleID);
-  EXPECT_EQ(2, w.windowParameters.penStyleID);
-  EXPECT_EQ(3, s.currentWindow);
+  const CQRX8Caption708Window& w = s.GetWindow(3);
+  EXPECT_EQ(1, w.IsDefined());
+  EXPECT_EQ(1, w.GetWindowParameters().visible);
+  EXPECT_EQ(1, w.GetWindowParameters().rowLock);
+  EXPECT_EQ(1, w.GetWindowParameters().colLock);
+  EXPECT_EQ(0, w.GetWindowParameters().priority);
+  EXPECT_EQ(0, w.GetWindowParameters().rowCount);
+  EXPECT_EQ(31, w.GetWindowParameters().colCount);
+  EXPECT_EQ(2, w.GetWindowParameters().windowStyleID);
+  EXPECT_EQ(2, w.GetWindowParameters().penStyleID);
+  EXPECT_EQ(3, s.GetCurrentWindow());
   ASSERT_FALSE(testlines::Lines().empty());
   EXPECT_EQ("Window [3] Parameters:\n", testlines::Lines()[0].text);
 
   // Every DF field at its own bits.
   const uint8_t df5[] = {0x9D, 0x07, 0xFF, 0xAB, 0x8F, 0x3F, 0x3F};
   s.ParseCommand(df5, 7);
-  const WindowParameters& p = s.windows[5].windowParameters;
+  const WindowParameters& p = s.GetWindow(5).GetWindowParameters();
   EXPECT_EQ(0, p.visible);
   EXPECT_EQ(7, p.priority);
   EXPECT_EQ(1, p.relativePos);
@@ -258,7 +258,7 @@ TEST(ServiceParse, DefineWindowDecodesAndBecomesCurrent) {
   EXPECT_EQ(63, p.colCount);
   EXPECT_EQ(7, p.windowStyleID);
   EXPECT_EQ(7, p.penStyleID);
-  EXPECT_EQ(5, s.currentWindow);
+  EXPECT_EQ(5, s.GetCurrentWindow());
 }
 
 TEST(ServiceParse, AttributeCommandsDecodeOnTheCurrentDefinedWindow) {
@@ -267,10 +267,10 @@ TEST(ServiceParse, AttributeCommandsDecodeOnTheCurrentDefinedWindow) {
   s.ParseCommand(df0, 7);
   const uint8_t swa[] = {0x97, 0x00, 0x40, 0x80, 0x00};
   EXPECT_EQ(5, s.ParseCommand(swa, 5));
-  EXPECT_EQ(5, s.windows[0].windowAttributes.borderType);
+  EXPECT_EQ(5, s.GetWindow(0).GetWindowAttributes().borderType);
   const uint8_t swa2[] = {0x97, 0xE4, 0x2D, 0x7B, 0xA6};
   s.ParseCommand(swa2, 5);
-  const WindowAttributes& a = s.windows[0].windowAttributes;
+  const WindowAttributes& a = s.GetWindow(0).GetWindowAttributes();
   EXPECT_EQ(3, a.fillColor.opacity);
   EXPECT_EQ(2, a.fillColor.red);
   EXPECT_EQ(1, a.fillColor.green);
@@ -289,7 +289,7 @@ TEST(ServiceParse, AttributeCommandsDecodeOnTheCurrentDefinedWindow) {
 
   const uint8_t spa[] = {0x90, 0x5E, 0xEA};
   EXPECT_EQ(3, s.ParseCommand(spa, 3));
-  const PenAttributes& pa = s.windows[0].penAttributes;
+  const PenAttributes& pa = s.GetWindow(0).GetPenAttributes();
   EXPECT_EQ(2, pa.penSize);
   EXPECT_EQ(3, pa.offset);
   EXPECT_EQ(5, pa.textTag);
@@ -300,7 +300,7 @@ TEST(ServiceParse, AttributeCommandsDecodeOnTheCurrentDefinedWindow) {
 
   const uint8_t spc[] = {0x91, 0x2A, 0xC0, 0x15};
   EXPECT_EQ(4, s.ParseCommand(spc, 4));
-  const PenColor& c = s.windows[0].penColor;
+  const PenColor& c = s.GetWindow(0).GetPenColor();
   EXPECT_EQ(0, c.foreground.opacity);
   EXPECT_EQ(2, c.foreground.red);
   EXPECT_EQ(2, c.foreground.green);
@@ -313,8 +313,8 @@ TEST(ServiceParse, AttributeCommandsDecodeOnTheCurrentDefinedWindow) {
 
   const uint8_t spl[] = {0x92, 0xF4, 0xCA};
   EXPECT_EQ(3, s.ParseCommand(spl, 3));
-  EXPECT_EQ(4, s.windows[0].penLocation.row);
-  EXPECT_EQ(10, s.windows[0].penLocation.column);
+  EXPECT_EQ(4, s.GetWindow(0).GetPenLocation().row);
+  EXPECT_EQ(10, s.GetWindow(0).GetPenLocation().column);
 }
 
 TEST(ServiceParse, WindowBitmapsAndUndefinedWindows) {
@@ -325,7 +325,7 @@ TEST(ServiceParse, WindowBitmapsAndUndefinedWindows) {
   // SPC on the undefined current window: ignored, the dump shows the defaults.
   const uint8_t spc[] = {0x91, 0x2A, 0x00, 0x15};
   s.ParseCommand(spc, 4);
-  EXPECT_EQ(3, s.windows[0].penColor.foreground.red);
+  EXPECT_EQ(3, s.GetWindow(0).GetPenColor().foreground.red);
   EXPECT_EQ(
       "Window [0] Pen Color:\n   fg opacity = 0\n   fg r/g/b   = 3/3/3\n   bg opacity = 0\n"
       "   bg r/g/b   = 0/0/0\n   edge r/g/b = 3/3/3\n",
@@ -334,18 +334,18 @@ TEST(ServiceParse, WindowBitmapsAndUndefinedWindows) {
 
   const uint8_t dsw[] = {0x89, 0x01};
   s.ParseCommand(dsw, 2);  // acts on the undefined window too
-  EXPECT_EQ(1, s.windows[0].IsVisible());
+  EXPECT_EQ(1, s.GetWindow(0).IsVisible());
   const uint8_t tgw[] = {0x8B, 0x03};
   s.ParseCommand(tgw, 2);
   s.ParseCommand(tgw, 2);
-  EXPECT_EQ(1, s.windows[0].IsVisible());
-  EXPECT_EQ(0, s.windows[1].IsVisible());
+  EXPECT_EQ(1, s.GetWindow(0).IsVisible());
+  EXPECT_EQ(0, s.GetWindow(1).IsVisible());
   s.ParseCommand(tgw, 2);
-  EXPECT_EQ(0, s.windows[0].IsVisible());
-  EXPECT_EQ(1, s.windows[1].IsVisible());
+  EXPECT_EQ(0, s.GetWindow(0).IsVisible());
+  EXPECT_EQ(1, s.GetWindow(1).IsVisible());
   const uint8_t hdw[] = {0x8A, 0xFF};
   s.ParseCommand(hdw, 2);
-  EXPECT_EQ(0, s.windows[1].IsVisible());
+  EXPECT_EQ(0, s.GetWindow(1).IsVisible());
 
   const uint8_t df0[] = {0x98, 0x38, 0x00, 0x00, 0x00, 0x1F, 0x12};
   const uint8_t df7[] = {0x9F, 0x38, 0x00, 0x00, 0x00, 0x1F, 0x12};
@@ -353,14 +353,14 @@ TEST(ServiceParse, WindowBitmapsAndUndefinedWindows) {
   s.ParseCommand(df7, 7);
   const uint8_t cw2[] = {0x82};
   s.ParseCommand(cw2, 1);
-  EXPECT_EQ(2, s.currentWindow);
+  EXPECT_EQ(2, s.GetCurrentWindow());
   const uint8_t dlw[] = {0x8C, 0x81};
   EXPECT_EQ(2, s.ParseCommand(dlw, 2));
-  EXPECT_EQ(0, s.windows[0].defined);
-  EXPECT_EQ(0, s.windows[7].defined);
-  EXPECT_EQ(0, s.windows[0].id);
-  EXPECT_EQ(7, s.windows[7].id);
-  EXPECT_EQ(2, s.currentWindow);
+  EXPECT_EQ(0, s.GetWindow(0).IsDefined());
+  EXPECT_EQ(0, s.GetWindow(7).IsDefined());
+  EXPECT_EQ(0, s.GetWindow(0).GetId());
+  EXPECT_EQ(7, s.GetWindow(7).GetId());
+  EXPECT_EQ(2, s.GetCurrentWindow());
 }
 
 TEST(ServiceParse, ResetCommandReinitialisesTheService) {
@@ -371,7 +371,7 @@ TEST(ServiceParse, ResetCommandReinitialisesTheService) {
   EXPECT_EQ(1, s->ParseCommand(rst, 1));
   // RST resets the whole service as its reset does, queue included.
   EXPECT_EQ(0, s->PeekServiceBlock(nullptr, nullptr, nullptr, nullptr));
-  EXPECT_EQ(1, s->serviceRecord.serviceNumber);
+  EXPECT_EQ(1, s->GetServiceRecord().serviceNumber);
 }
 
 class ServiceDump : public ::testing::Test {

@@ -6,6 +6,18 @@
 
 namespace {
 
+// The window with its state in reach of the tests.
+class TestWindow : public CQRX8Caption708Window {
+ public:
+  using CQRX8Caption708Window::defined;
+  using CQRX8Caption708Window::id;
+  using CQRX8Caption708Window::penAttributes;
+  using CQRX8Caption708Window::penColor;
+  using CQRX8Caption708Window::penLocation;
+  using CQRX8Caption708Window::windowAttributes;
+  using CQRX8Caption708Window::windowParameters;
+};
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -13,7 +25,7 @@ class WindowTest : public ::testing::Test {
     w.Init(2);
     w.SetDebugPrintFunction(testlines::Capture);
   }
-  CQRX8Caption708Window w;
+  TestWindow w;
 };
 
 TEST_F(WindowTest, InitSetsEveryDefault) {

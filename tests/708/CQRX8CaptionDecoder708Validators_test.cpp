@@ -9,6 +9,7 @@
 #include "caption/708/CQRX8CaptionDecoder708.h"
 #include "tests/708/AncCardDouble.h"
 #include "tests/708/CaptureLines.h"
+#include "tests/708/TestAccess708.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ const char* kMalformedLength =
 class ValidatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    d = std::make_unique<CQRX8CaptionDecoder708>();
+    d = std::make_unique<TestDecoder708>();
     testlines::Lines().clear();
     d->SetDebugPrintFunction(testlines::Capture);
   }
@@ -40,7 +41,7 @@ class ValidatorTest : public ::testing::Test {
       if (l.text == line) return true;
     return false;
   }
-  std::unique_ptr<CQRX8CaptionDecoder708> d;
+  std::unique_ptr<TestDecoder708> d;
 };
 
 TEST_F(ValidatorTest, WalkOfAValidCdpFillsTheRecords) {
@@ -121,8 +122,8 @@ TEST_F(ValidatorTest, WalkRestoresEveryDebugFlag) {
   int flag = 0;
   d->ParseSMPTE334AncPacket(&flag);
   EXPECT_EQ(kDebug608, d->debug.debugFlags);
-  EXPECT_EQ(kDebug608, d->_services[63].debug.debugFlags);
-  EXPECT_EQ(kDebug608, d->_services[0].windows[7].debug.debugFlags);
+  EXPECT_EQ(kDebug608, d->_services[63].GetDebugFlags());
+  EXPECT_EQ(kDebug608, d->_services[0].GetWindow(7).GetDebugFlags());
   EXPECT_TRUE(testlines::Lines().empty());
 }
 
@@ -233,8 +234,9 @@ TEST_F(ValidatorTest, ServiceInfoRecordTakesSixBitNumbers) {
   EXPECT_EQ(1, info.entries[1].fieldOrServiceNumber & 1);
   EXPECT_EQ(1, info.entries[1].easy_reader);
   EXPECT_EQ(0, info.entries[1].wide_aspect_ratio);
-  // Two bytes must follow the entries.
-  EXPECT_EQ(0, d->DebugParseCDPServiceInfo(s.data(), 0, 17, &next, &info, nullptr));
+  // One byte must follow the entries, the same rule as the decoder's parser.
+  EXPECT_EQ(1, d->DebugParseCDPServiceInfo(s.data(), 0, 17, &next, &info, nullptr));
+  EXPECT_EQ(0, d->DebugParseCDPServiceInfo(s.data(), 0, 16, &next, &info, nullptr));
 }
 
 TEST_F(ValidatorTest, SectionDumps) {

@@ -8,6 +8,7 @@
 
 #include "tests/708/AncCardDouble.h"
 #include "tests/708/CaptureLines.h"
+#include "tests/708/TestAccess708.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ const char* kMalformed2111 =
 class DecoderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    d = std::make_unique<CQRX8CaptionDecoder708>();
+    d = std::make_unique<TestDecoder708>();
     d->SetCard(&card);
     testlines::Lines().clear();
   }
@@ -90,7 +91,7 @@ class DecoderTest : public ::testing::Test {
     return testing::internal::GetCapturedStdout();
   }
   testcard::AncCard card;
-  std::unique_ptr<CQRX8CaptionDecoder708> d;
+  std::unique_ptr<TestDecoder708> d;
 };
 
 TEST_F(DecoderTest, ValidCdpFillsQueuesPoolAndServiceInfo) {
@@ -121,7 +122,7 @@ TEST_F(DecoderTest, ValidCdpFillsQueuesPoolAndServiceInfo) {
   EXPECT_EQ(0, std::memcmp(r->language, "eng", 3));
   EXPECT_EQ(1, r->digitalCC);
   EXPECT_EQ(1, d->_currSvcInfo.GetChange());
-  EXPECT_EQ(1, d->_services[1].serviceRecord.active);
+  EXPECT_EQ(1, d->_services[1].GetServiceRecord().active);
   EXPECT_EQ(0x8001, d->_prevSequence);
   EXPECT_EQ(0, d->_notContiguous);
 }
@@ -351,7 +352,7 @@ TEST_F(DecoderTest, ServiceInfoSections) {
   EXPECT_EQ(1, d->_newSvcInfo.GetServiceRecord(1)->digitalCC);
   EXPECT_EQ(1, d->_newSvcInfo.GetChange());
   EXPECT_EQ(0, d->_currSvcInfo.GetServiceRecord(1)->active);
-  EXPECT_EQ(0, d->_services[1].serviceRecord.active);
+  EXPECT_EQ(0, d->_services[1].GetServiceRecord().active);
 
   // Without start the entries add up; complete makes them current.
   Parse(Cdp(0x8002, Hex("73 93 85 73 70 61 C5 3F FF E6 66 72 61 C6 BF FF 3F 64 65 75 FF FF FF")),
@@ -359,15 +360,15 @@ TEST_F(DecoderTest, ServiceInfoSections) {
   EXPECT_EQ(1, parsed);
   for (int k : {1, 5, 6, 63}) {
     EXPECT_EQ(1, d->_currSvcInfo.GetServiceRecord(k)->active) << k;
-    EXPECT_EQ(1, d->_services[k].serviceRecord.active) << k;
-    EXPECT_EQ(k, d->_services[k].serviceRecord.serviceNumber);
+    EXPECT_EQ(1, d->_services[k].GetServiceRecord().active) << k;
+    EXPECT_EQ(k, d->_services[k].GetServiceRecord().serviceNumber);
   }
   EXPECT_EQ(0, std::memcmp(d->_currSvcInfo.GetServiceRecord(5)->language, "spa", 3));
   EXPECT_EQ(1, d->_currSvcInfo.GetServiceRecord(6)->easyReader);
   EXPECT_EQ(0, d->_currSvcInfo.GetServiceRecord(6)->wideAspect);
   EXPECT_EQ(1, d->_currSvcInfo.GetServiceRecord(63)->wideAspect);
   EXPECT_EQ(1, d->_currSvcInfo.GetServiceRecord(63)->easyReader);
-  EXPECT_STREQ("", d->_services[63].blockQueue.GetChannelName());
+  EXPECT_STREQ("", d->_services[63].GetChannelName());
 }
 
 TEST_F(DecoderTest, LineTwentyOneFieldIsKept) {
@@ -380,7 +381,7 @@ TEST_F(DecoderTest, LineTwentyOneFieldIsKept) {
   EXPECT_EQ(0, cc3->digitalCC);
   EXPECT_EQ(1, cc3->line21Field);
   EXPECT_EQ(0, d->_currSvcInfo.GetServiceRecord(1)->line21Field);
-  EXPECT_EQ(1, d->_services[2].serviceRecord.line21Field);
+  EXPECT_EQ(1, d->_services[2].GetServiceRecord().line21Field);
 }
 
 TEST_F(DecoderTest, ServiceBlockHeaders) {
@@ -452,7 +453,7 @@ TEST_F(DecoderTest, ParsedCommandsDriveTheWindows) {
   ASSERT_EQ((std::vector<Bytes>{Hex("27 9B 38 00 00 00 1F 12"), Hex("24 91 2A 00 15")}), blocks);
   EXPECT_EQ(7, s.ParseCommand(blocks[0].data() + 1, 7));
   EXPECT_EQ(4, s.ParseCommand(blocks[1].data() + 1, 4));
-  const PenColor& c = s.windows[3].penColor;
+  const PenColor& c = s.GetWindow(3).GetPenColor();
   EXPECT_EQ(2, c.foreground.red);
   EXPECT_EQ(2, c.foreground.green);
   EXPECT_EQ(2, c.foreground.blue);
@@ -473,16 +474,16 @@ TEST_F(DecoderTest, ParsedCommandsDriveTheWindows) {
   s.SetDebugPrintFunction(testlines::Capture);
   s.SetDebugFlags(kDebug708);
   for (const Bytes& b : blocks) s.ParseCommand(b.data() + 1, static_cast<int>(b.size()) - 1);
-  const CQRX8Caption708Window& w = s.windows[0];
-  EXPECT_EQ(1, w.defined);
-  EXPECT_EQ(3, w.windowParameters.priority);
-  EXPECT_EQ(0, w.windowParameters.visible);
-  EXPECT_EQ(0, w.windowParameters.rowCount);
-  EXPECT_EQ(31, w.windowParameters.colCount);
-  EXPECT_EQ(2, w.windowParameters.windowStyleID);
-  EXPECT_EQ(4, w.windowParameters.penStyleID);
-  EXPECT_EQ(4, w.penLocation.row);
-  EXPECT_EQ(10, w.penLocation.column);
+  const CQRX8Caption708Window& w = s.GetWindow(0);
+  EXPECT_EQ(1, w.IsDefined());
+  EXPECT_EQ(3, w.GetWindowParameters().priority);
+  EXPECT_EQ(0, w.GetWindowParameters().visible);
+  EXPECT_EQ(0, w.GetWindowParameters().rowCount);
+  EXPECT_EQ(31, w.GetWindowParameters().colCount);
+  EXPECT_EQ(2, w.GetWindowParameters().windowStyleID);
+  EXPECT_EQ(4, w.GetWindowParameters().penStyleID);
+  EXPECT_EQ(4, w.GetPenLocation().row);
+  EXPECT_EQ(10, w.GetPenLocation().column);
   bool seen = false;
   for (const auto& l : testlines::Lines())
     seen |= l.text == "Window [0] Pen Location:  row = 4, column = 10\n";
@@ -498,12 +499,12 @@ TEST_F(DecoderTest, ParsedCommandsDriveTheWindows) {
   ASSERT_EQ((std::vector<Bytes>{Hex("24 91 3F 00 15"), Hex("22 89 01"), Hex("23 92 0F 3F")}),
             blocks);
   for (const Bytes& b : blocks) s.ParseCommand(b.data() + 1, static_cast<int>(b.size()) - 1);
-  EXPECT_EQ(0, s.windows[0].defined);
-  EXPECT_EQ(1, s.windows[0].IsVisible());
-  EXPECT_EQ(3, s.windows[0].penColor.foreground.red);
-  EXPECT_EQ(3, s.windows[0].penColor.edge.blue);
-  EXPECT_EQ(0, s.windows[0].penLocation.row);
-  EXPECT_EQ(0, s.windows[0].penLocation.column);
+  EXPECT_EQ(0, s.GetWindow(0).IsDefined());
+  EXPECT_EQ(1, s.GetWindow(0).IsVisible());
+  EXPECT_EQ(3, s.GetWindow(0).GetPenColor().foreground.red);
+  EXPECT_EQ(3, s.GetWindow(0).GetPenColor().edge.blue);
+  EXPECT_EQ(0, s.GetWindow(0).GetPenLocation().row);
+  EXPECT_EQ(0, s.GetWindow(0).GetPenLocation().column);
 
   // A lone EXT1 at the block end: only the character before it is queued.
   Parse(Hex("96 69 2B 7F 43 80 04 72 EA FF 02 22 FE 41 10 FA 00 00 FA 00 00 FA 00 00 FA 00 00 "
@@ -520,7 +521,7 @@ TEST_F(DecoderTest, ResetEmptiesQueuesButKeepsTheSequence) {
   EXPECT_TRUE(DrainService(*d, 1).empty());
   EXPECT_EQ(0, d->_currSvcInfo.GetServiceRecord(1)->active);
   EXPECT_EQ(0x8001, d->_prevSequence);
-  for (int k = 0; k < 64; k++) EXPECT_EQ(k, d->_services[k].serviceRecord.serviceNumber);
+  for (int k = 0; k < 64; k++) EXPECT_EQ(k, d->_services[k].GetServiceRecord().serviceNumber);
   EXPECT_EQ(0, d->SetDisplayChannel(9));
   EXPECT_EQ(1, d->SetDisplayChannel(8));
   EXPECT_EQ(0, d->SetSMPTE334AncData(nullptr, 1));

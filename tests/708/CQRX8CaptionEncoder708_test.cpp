@@ -829,6 +829,81 @@ TEST(CaptionEncoder708Builders, ServiceBlockHeader) {
   EXPECT_EQ(next, 256);
 }
 
+TEST(CaptionEncoder708Builders, ClosesTheCaptionChannelPacket) {
+  CQRX8CaptionEncoder708 e;
+  uint8_t* buffer = nullptr;
+  int size = -1;
+  // Byte 0 alone: nothing to close, no packet.
+  EXPECT_EQ(1, e.CloseCaptionChannelPacket(1));
+  e.GetPacketBuffer(&buffer, &size);
+  EXPECT_EQ(0, size);
+  // Service 1 "Hi" (3 bytes): one null header makes 5, a second makes the
+  // packet even at 6 bytes, packet_size_code 3, sequence 0.
+  const uint8_t hi[] = {0x00, 0x22, 'H', 'i'};
+  e.SetPacketBuffer(hi, 4);
+  EXPECT_EQ(1, e.CloseCaptionChannelPacket(4));
+  e.GetPacketBuffer(&buffer, &size);
+  EXPECT_EQ(Hex("03 22 48 69 00 00"), Bytes(buffer, buffer + size));
+  // Even after one null header: 4 bytes, code 2, sequence 1.
+  const uint8_t h[] = {0x00, 0x21, 'H'};
+  e.SetPacketBuffer(h, 3);
+  EXPECT_EQ(1, e.CloseCaptionChannelPacket(3));
+  e.GetPacketBuffer(&buffer, &size);
+  EXPECT_EQ(Hex("42 21 48 00"), Bytes(buffer, buffer + size));
+  // Past the 127 bytes a packet header can announce: refused, no packet.
+  e.ClearPacketBuffer();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(0, e.CloseCaptionChannelPacket(130));
+  testing::internal::GetCapturedStdout();
+  e.GetPacketBuffer(&buffer, &size);
+  EXPECT_EQ(0, size);
+}
+
+TEST(CaptionEncoder708Builders, MergesQueuedServiceBlocksWhileTheyFit) {
+  struct Block {
+    int total, data;
+  };
+  const struct {
+    std::vector<Block> queue;
+    int position, blockData, limit;
+    int next, merged, taken;
+  } rows[] = {
+      // Up to the 31 data bytes of one block.
+      {{{4, 3}, {11, 10}, {21, 20}}, 5, 4, 100, 18, 17, 2},
+      // Up to the limit given, counting the next block's header.
+      {{{4, 3}, {11, 10}}, 5, 4, 18, 8, 7, 1},
+      {{{4, 3}, {11, 10}}, 5, 4, 19, 18, 17, 2},
+      // Up to the packet's last position, counting its data only.
+      {{{11, 10}}, 117, 1, 200, 127, 11, 1},
+      {{{11, 10}}, 118, 1, 200, 118, 1, 0},
+      {{}, 5, 4, 100, 5, 4, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.position);
+    uint8_t packet[256] = {};
+    size_t head = 0;
+    int merged = r.blockData;
+    const int next = CQRX8CaptionEncoder708::MergeServiceBlocks(
+        packet, r.position, r.limit, &merged,
+        [&](int* total, int* data) {
+          if (head >= r.queue.size()) return false;
+          *total = r.queue[head].total;
+          *data = r.queue[head].data;
+          return true;
+        },
+        [&](uint8_t* to, int data) {
+          EXPECT_EQ(r.queue[head].data, data);
+          for (int i = 0; i < data; ++i) to[i] = 0x41;
+          ++head;
+          return data;
+        });
+    EXPECT_EQ(r.next, next);
+    EXPECT_EQ(r.merged, merged);
+    EXPECT_EQ(static_cast<size_t>(r.taken), head);
+    EXPECT_EQ(0, packet[next]);
+  }
+}
+
 TEST(CaptionEncoder708Builders, PacketBufferOperations) {
   CQRX8CaptionEncoder708 e;
   uint8_t* buffer = nullptr;

@@ -8,6 +8,7 @@
 
 #include "tests/708/AncCardDouble.h"
 #include "tests/708/CaptureLines.h"
+#include "tests/708/TestAccess708.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ const char* kAdversarial2113 =
 class TranslatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    t = std::make_unique<CQRX8CaptionTranslator708to708>();
+    t = std::make_unique<TestTranslator708>();
     t->SetCard(&card);
     testlines::Lines().clear();
   }
@@ -51,8 +52,8 @@ class TranslatorTest : public ::testing::Test {
     return cdp;
   }
   void Queue(int service, const Bytes& commands) {
-    t->decoder._services[service].AddCommandsToQueue(commands.data(),
-                                                     static_cast<int>(commands.size()));
+    t->decoder.AddCommandsToServiceQueue(service, commands.data(),
+                                         static_cast<int>(commands.size()));
   }
   int Queued(int service) {
     int n = 0;
@@ -61,7 +62,7 @@ class TranslatorTest : public ::testing::Test {
     return n;
   }
   testcard::AncCard card;
-  std::unique_ptr<CQRX8CaptionTranslator708to708> t;
+  std::unique_ptr<TestTranslator708> t;
 };
 
 TEST_F(TranslatorTest, CrossDownRepacksForTheOutputRate) {
@@ -70,7 +71,7 @@ TEST_F(TranslatorTest, CrossDownRepacksForTheOutputRate) {
   int total = 0;
   EXPECT_EQ(1, d.PeekServiceBlock(9, &total, nullptr, nullptr, nullptr));
   EXPECT_EQ(5, total);
-  EXPECT_EQ(1, d._currSvcInfo.GetServiceRecord(9)->active);
+  EXPECT_EQ(1, d.GetCurrentServiceInfo().GetServiceRecord(9)->active);
 
   EXPECT_EQ(1, t->Translate(2, 1));
   EXPECT_EQ(Hex("06 23 41 42 43 E3 09 92 01 05 00 00"), Packet());
@@ -104,7 +105,7 @@ TEST_F(TranslatorTest, LongCommandThatNeverFitsIsDropped) {
             testlines::Lines()[0].text);
 
   // At 29.97 the same block fits, merged with the next command of its service.
-  auto t4 = std::make_unique<CQRX8CaptionTranslator708to708>();
+  auto t4 = std::make_unique<TestTranslator708>();
   t4->SetCard(&card);
   card.Deliver(Hex(kAdversarial2113));
   t4->GetAndParseSMPTE334AncPacket(nullptr, QRX8_VIDEOFORMAT_UNKNOWN, QRX8_FBF_10BIT_YCBCR,
@@ -184,8 +185,8 @@ TEST_F(TranslatorTest, FieldSelectors) {
   // Selector 1: every field-2 pair is dropped each frame; nothing overflows.
   testing::internal::CaptureStdout();
   for (int i = 0; i < 12; i++) {
-    d._field1Queue.Add608DataToQueue(0xC1, static_cast<uint8_t>(0x80 + i), 1);
-    d._field2Queue.Add608DataToQueue(0x15, 0x2C, 1);
+    d.Add608DataToQueue(1, 0xC1, static_cast<uint8_t>(0x80 + i), 1);
+    d.Add608DataToQueue(2, 0x15, 0x2C, 1);
     t->Translate(4, 1);
     const Bytes cdp = BuiltCdp(4, 1);
     ASSERT_GE(cdp.size(), 15u);
@@ -194,16 +195,16 @@ TEST_F(TranslatorTest, FieldSelectors) {
   }
   EXPECT_EQ("", testing::internal::GetCapturedStdout());
   // Selector 2 likewise for field 1.
-  d._field1Queue.Add608DataToQueue(0xC1, 0xC2, 1);
-  d._field2Queue.Add608DataToQueue(0x15, 0x2C, 1);
+  d.Add608DataToQueue(1, 0xC1, 0xC2, 1);
+  d.Add608DataToQueue(2, 0x15, 0x2C, 1);
   t->Translate(4, 2);
   Bytes cdp = BuiltCdp(4, 2);
   EXPECT_EQ(Hex("F8 80 80 FD 15 2C"), Bytes(cdp.begin() + 9, cdp.begin() + 15));
   EXPECT_EQ(0, d.Get608DataFromQueue(1, nullptr, nullptr, nullptr));
   // Selector 0: one pair of each field per frame.
-  d._field1Queue.Add608DataToQueue(0xC1, 0xC2, 1);
-  d._field1Queue.Add608DataToQueue(0xC3, 0xC4, 1);
-  d._field2Queue.Add608DataToQueue(0x15, 0x2C, 1);
+  d.Add608DataToQueue(1, 0xC1, 0xC2, 1);
+  d.Add608DataToQueue(1, 0xC3, 0xC4, 1);
+  d.Add608DataToQueue(2, 0x15, 0x2C, 1);
   t->Translate(4, 0);
   cdp = BuiltCdp(4, 0);
   EXPECT_EQ(Hex("FC C1 C2 FD 15 2C"), Bytes(cdp.begin() + 9, cdp.begin() + 15));
@@ -211,7 +212,7 @@ TEST_F(TranslatorTest, FieldSelectors) {
   cdp = BuiltCdp(4, 0);
   EXPECT_EQ(Hex("FC C3 C4 F9 80 80"), Bytes(cdp.begin() + 9, cdp.begin() + 15));
   // At 24 the third 608 triple stays empty.
-  d._field1Queue.Add608DataToQueue(0xC1, 0xC2, 1);
+  d.Add608DataToQueue(1, 0xC1, 0xC2, 1);
   t->Translate(6, 0);
   cdp = BuiltCdp(6, 0);
   EXPECT_EQ(Hex("FC C1 C2 F9 80 80 F8 80 80"), Bytes(cdp.begin() + 9, cdp.begin() + 18));
@@ -247,18 +248,18 @@ TEST_F(TranslatorTest, ResetEmptiesTheDecoderAndKeepsItsSequence) {
   t->Reset();
   EXPECT_EQ(0, Queued(1));
   EXPECT_EQ(0, t->decoder.Get608DataFromQueue(1, nullptr, nullptr, nullptr));
-  EXPECT_EQ(0x8001, t->decoder._prevSequence);
+  EXPECT_EQ(0x8001, t->decoder.GetPreviousSequence());
   CDPParseResults r;
   t->GetDebugParseResults(&r);
   EXPECT_EQ(0, r.header.cdp_identifier);
   t->SetDebugFlags(kDebug708);
-  EXPECT_EQ(kDebug708, t->decoder._services[5].debug.debugFlags);
+  EXPECT_EQ(kDebug708, t->decoder.GetService(5).GetDebugFlags());
 }
 
 TEST_F(TranslatorTest, FrameBufferRoadBothWays) {
   // One translator writes its CDP into a 720p frame buffer, another finds it there.
   Queue(1, Hex("41 42"));
-  t->decoder._field1Queue.Add608DataToQueue(0x94, 0x2C, 1);
+  t->decoder.Add608DataToQueue(1, 0x94, 0x2C, 1);
   t->Translate(1, 1);
   ASSERT_EQ(1, t->MakeSMPTE334AncPacket(1, 1, nullptr, nullptr));
   AncFrameGeometry g;
@@ -267,14 +268,17 @@ TEST_F(TranslatorTest, FrameBufferRoadBothWays) {
   std::vector<uint32_t> frame(static_cast<size_t>(g.format.numLines) * g.format.linePitch, 0);
   ASSERT_EQ(1, t->DoSMPTE334FrameBufferOutput(8, frame.data(), QRX8_VIDEOFORMAT_720p_6000,
                                               QRX8_FBF_10BIT_YCBCR));
-  auto rx = std::make_unique<CQRX8CaptionTranslator708to708>();
+  auto rx = std::make_unique<TestTranslator708>();
   int flag = 7;
   testing::internal::CaptureStdout();
   EXPECT_EQ(1, rx->GetAndParseSMPTE334AncPacket(frame.data(), QRX8_VIDEOFORMAT_720p_6000,
                                                 QRX8_FBF_10BIT_YCBCR, &flag));
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(0, flag);  // cleared, and the walk found nothing wrong
-  EXPECT_EQ(43, rx->decoder._cdpSize);
+  uint8_t* held = nullptr;
+  int heldSize = 0;
+  rx->decoder.GetSMPTE334AncData(&held, &heldSize);
+  EXPECT_EQ(43, heldSize);
   uint8_t a = 0, b = 0;
   int valid = 0;
   EXPECT_EQ(1, rx->decoder.Get608DataFromQueue(1, &a, &b, &valid));

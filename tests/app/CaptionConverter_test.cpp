@@ -122,8 +122,15 @@ TEST_F(ConverterTest, DispatchOnConversionModeAndSwitch) {
   const std::vector<std::string> wait = {"write 154", "wait", "count"};
   const std::vector<std::string> up = {"write 154", "wait", "count", "read 152", "read 153",
                                        "read 152"};
-  const std::vector<std::string> down = {"write 154", "wait", "count", "read 159", "read 21"};
-  const std::vector<std::string> cross = down;
+  // Cross-down reads the field bit (21) and the incoming CDP (157) and writes
+  // the packet out (162 words, then 161 and 160); cross-up reads the buffer
+  // parity (160) in between. A run of 162 writes is listed once.
+  const std::vector<std::string> down = {"write 154", "wait",     "count",     "read 159",
+                                         "read 21",   "read 157", "write 162", "write 161",
+                                         "write 160"};
+  const std::vector<std::string> cross = {"write 154", "wait",      "count",     "read 159",
+                                          "read 21",   "read 157",  "read 160",  "write 162",
+                                          "write 161", "write 160"};
   struct Row {
     int mode;
     int enable;
@@ -136,14 +143,12 @@ TEST_F(ConverterTest, DispatchOnConversionModeAndSwitch) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "mode " << row.mode << " switch " << row.enable);
-    std::vector<std::string> trace = Pass(row.mode, row.enable);
-    // The cross-conversion handlers go on to the translator, which reads
-    // the incoming CDP; cross-up then reads the parity in register 160.
-    if (row.mode == 5 && row.enable == 1) {
-      EXPECT_THAT(trace, testing::Contains("read 160"));
+    const std::vector<std::string> full = Pass(row.mode, row.enable);
+    std::vector<std::string> trace;
+    for (const std::string& call : full) {
+      if (call == "write 162" && !trace.empty() && trace.back() == call) continue;
+      trace.push_back(call);
     }
-    if (trace.size() > row.trace.size() && (row.mode == 4 || row.mode == 5) && row.enable == 1)
-      trace.resize(row.trace.size());
     EXPECT_EQ(row.trace, trace);
     if (trace.back() == "idle") {
       EXPECT_EQ(30u, card.calls.back().a);

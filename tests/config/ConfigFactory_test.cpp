@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "QueueFixture.h"
+#include "classes/config/ConfigCache.h"
 #include "classes/config/MQClient.h"
 
 namespace {
@@ -62,14 +63,47 @@ TEST_F(ConfigFactoryTest, ConnectionStrings) {
   ASSERT_NE(nullptr, two);
   EXPECT_EQ(2, two->GetClientID());
 
-  // Another query makes a client of its own.
-  Config* cached = f.Connect(std::string(kConverter) + "&caching=true");
+  // "caching=true" wraps a client of its own (another query, another string).
+  ConfigCache* cached = dynamic_cast<ConfigCache*>(f.Connect(std::string(kConverter) + "&caching=true"));
   ASSERT_NE(nullptr, cached);
-  EXPECT_NE(static_cast<Config*>(c), cached);
+  MQClient* wrapped = dynamic_cast<MQClient*>(cached->GetWrappedConfig());
+  ASSERT_NE(nullptr, wrapped);
+  EXPECT_NE(c, wrapped);
+  EXPECT_EQ(4, wrapped->GetClientID());
   EXPECT_EQ(cached, f.Connect(std::string(kConverter) + "&caching=true"));
+  EXPECT_NE(nullptr, dynamic_cast<ConfigCache*>(f.Connect("x sysvmq://current_config?caching=true&clientID=3")));
   f.Disconnect(c);
   f.Disconnect(two);
-  f.Disconnect(cached);
+  f.Disconnect(cached);  // forgotten, not deleted: the cache is the caller's
+  delete cached;
+  delete f.Connect("x sysvmq://current_config?caching=true&clientID=3");
+}
+
+// A cache that is deleted is forgotten by its factory, and a disconnected
+// one keeps its client to itself: a later Connect of the same string makes a
+// new cache over a new client, never a freed or shared one.
+TEST_F(ConfigFactoryTest, CachesAreForgottenWhenDeletedAndKeepTheirClients) {
+  StartManager();
+  const std::string caching = std::string(kConverter) + "&caching=true";
+  auto f = std::make_unique<ConfigFactoryImpl>(nullptr, keys);
+  ConfigCache* first = dynamic_cast<ConfigCache*>(f->Connect(caching));
+  ASSERT_NE(nullptr, first);
+  f->Disconnect(first);
+  EXPECT_EQ(3, first->GetConfigParam(0x79060000));  // nothing was deleted
+
+  ConfigCache* second = dynamic_cast<ConfigCache*>(f->Connect(caching));
+  ASSERT_NE(nullptr, second);
+  EXPECT_NE(first, second);
+  EXPECT_NE(first->GetWrappedConfig(), second->GetWrappedConfig());
+  delete second;  // also its client
+
+  Config* third = f->Connect(caching);
+  ASSERT_NE(nullptr, third);
+  EXPECT_EQ(3, third->GetConfigParam(0x79060000));
+  f.reset();  // the caches outlive their factory
+  EXPECT_EQ(3, third->GetConfigParam(0x79060000));
+  delete third;
+  delete first;
 }
 
 TEST_F(ConfigFactoryTest, DisconnectDeletesTheClientAndForgetsTheRest) {

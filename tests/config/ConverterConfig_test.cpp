@@ -4,9 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/msg.h>
+
+#include <chrono>
+#include <thread>
+
 #include "QueueFixture.h"
 #include "app/CaptionConverter.h"
 #include "classes/config/ConfigFactory.h"
+#include "classes/config/MQClient.h"
 #include "classes/config/params/ParamID.h"
 #include "platform/kr9/KR9Sim.h"
 
@@ -18,14 +24,27 @@ using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 using Words = std::vector<int32_t>;
 
+using Clock = std::chrono::steady_clock;
+
+long MsSince(Clock::time_point t0) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 class ConverterConfigTest : public QueueTest {
  protected:
   void SetUp() override {
     QueueTest::SetUp();
     kr9sim::KR9Sim::Instance().Reset();
     MQKeyScheme::OverrideForTesting(&keys);
-    StartManager();
+    if (startManager) StartManager();
   }
+  bool startManager = true;
   void TearDown() override {
     delete g_card;
     g_card = nullptr;
@@ -71,6 +90,91 @@ TEST_F(ConverterConfigTest, StartUpReadsThenOneFoldedChangePerFrame) {
       GetCapturedStderr());
   EXPECT_EQ(0, g_captionState.translateEnable);
   EXPECT_EQ(4, g_captionState.conversionMode);
+}
+
+// A text change of the switch (a string event for an integer parameter) is
+// consumed and ignored: the translator stays on.
+TEST_F(ConverterConfigTest, AStringChangeOfTheSwitchIsIgnored) {
+  CaptureStderr();
+  CaptionConverterStart();
+  GetCapturedStderr();
+  ASSERT_EQ(1, g_captionState.translateEnable);
+  manager->SetString(eParamID_ClosedCaptionEnable, "text");
+  CaptureStderr();
+  EXPECT_EQ(0, GetUIStatus(&g_captionState));
+  EXPECT_EQ(0, GetUIStatus(&g_captionState));
+  EXPECT_EQ("::GetDescriptor - invalid paramID 2030632960\n", GetCapturedStderr());
+  EXPECT_EQ(1, g_captionState.translateEnable);
+}
+
+// The link goes (the manager removes the queues) and a change made
+// meanwhile sent no event: once the queues are back, the converter reads
+// both values again and applies the one that differs as an event would.
+TEST_F(ConverterConfigTest, AChangeMadeWhileTheLinkWasDownIsReadAgain) {
+  manager->SeedInt(eParamID_ClosedCaptionEnable, 1);
+  CaptureStderr();
+  ASSERT_EQ(1, CaptionConverterStart());
+  GetCapturedStderr();
+  const int32_t cardMode = g_captionState.conversionMode;
+  ASSERT_NE(3, cardMode);  // the card's report differs from the configured 3
+
+  manager->SetInt(eParamID_ClosedCaptionEnable, 0, ConfigManagerStandIn::Notify::Never);
+  ASSERT_EQ(0, msgctl(ClientQueue(4), IPC_RMID, nullptr));
+  CaptureStderr();
+  int changed = 0;
+  long slowest = 0;
+  const auto t0 = Clock::now();
+  while (MsSince(t0) < 2000 && g_captionState.translateEnable != 0) {
+    const auto p0 = Clock::now();
+    changed += GetUIStatus(&g_captionState);
+    slowest = std::max(slowest, MsSince(p0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  for (int i = 0; i < 20; ++i) changed += GetUIStatus(&g_captionState);
+  const std::string err = GetCapturedStderr();
+  EXPECT_EQ(
+      "MQClient - configuration queue lost (errno 22), reopening\n"
+      "MQClient - configuration queue reopened\n"
+      "#GetUIStatus - eCaptionTranslatorEnable_t changed to 0\n",
+      err);
+  EXPECT_EQ(1, changed);
+  EXPECT_EQ(0, g_captionState.translateEnable);
+  EXPECT_EQ(cardMode, g_captionState.conversionMode);  // unchanged configuration, the card's mode stays
+  EXPECT_LT(slowest, 100);  // room for a loaded machine; a wait would be a second or for ever
+}
+
+class ConverterStartUpTest : public ConverterConfigTest {
+ protected:
+  void SetUp() override {
+    startManager = false;
+    ConverterConfigTest::SetUp();
+  }
+};
+
+// No manager yet: start-up waits and says so once after 5 s. A manager that
+// starts by clearing the stale queues makes the waiting read fail; it is
+// sent again, never taken as 0.
+TEST_F(ConverterStartUpTest, WaitsForTheManagerSaysSoAndRetriesAFailedRead) {
+  const int managerQ = ManagerQueue();
+  CaptureStderr();
+  int started = -2;
+  const auto t0 = Clock::now();
+  std::thread converter([&] { started = CaptionConverterStart(); });
+  while (Waiting(managerQ) == 0 && MsSince(t0) < 2000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(1u, Waiting(managerQ));
+  ASSERT_EQ(0, msgctl(managerQ, IPC_RMID, nullptr));
+  ASSERT_EQ(0, msgctl(ClientQueue(4), IPC_RMID, nullptr));
+  while (MsSince(t0) < 5300) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(-2, started);
+  StartManager().SeedInt(eParamID_ClosedCaptionEnable, 1);
+  converter.join();
+  const std::string err = GetCapturedStderr();
+  EXPECT_EQ(1, started);
+  EXPECT_EQ(1, g_captionState.translateEnable);
+  EXPECT_EQ(1u, Count(err, "MQClient - configuration queue lost (errno 22), reopening\n")) << err;
+  EXPECT_EQ(1u, Count(err, "MQClient - configuration queue reopened\n")) << err;
+  EXPECT_EQ(1u, Count(err, "#main - waiting for the configuration manager\n")) << err;
+  EXPECT_THAT(err, HasSubstr("g_captionState.translateEnable is 1\n"));
 }
 
 }  // namespace

@@ -81,24 +81,27 @@ TEST_F(EventTest, AChangeOfAnotherParameterIsHeldForTheNextCall) {
   EXPECT_EQ(0, c.GetParamID());
 }
 
+// Bounds are wide (a loaded machine) but far from what a fault would take:
+// a pause of 5 s, or a wait that ends before the change was sent.
 TEST_F(EventTest, NothingWaitingReturnsAtOnceAndMinusOneWaits) {
   ConfigEvent e;
   const auto t0 = Clock::now();
-  EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
-  EXPECT_LT(MsSince(t0), 5);
+  EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 5000));  // one pass, no pause
+  EXPECT_LT(MsSince(t0), 1000);
   const auto t1 = Clock::now();
   EXPECT_EQ(0, client->WaitForConfigEvent(&e, 60, 5));
-  EXPECT_GE(MsSince(t1), 60);
+  EXPECT_GE(MsSince(t1), 60);  // the call's own stopwatch started after t1
+  std::atomic<bool> sent{false};
   std::thread later([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    sent = true;
     manager->SetInt(kSwitch, 0);
   });
   CaptureStderr();
-  const auto t2 = Clock::now();
   EXPECT_EQ(1, client->WaitForConfigEvent(&e, -1, 2));
+  EXPECT_TRUE(sent.load());
   GetCapturedStderr();
   later.join();
-  EXPECT_GE(MsSince(t2), 45);
   EXPECT_EQ(0, e.GetIntValue());
 }
 
@@ -109,6 +112,7 @@ TEST_F(EventTest, StringEventsSetOnlyTheirFields) {
   CaptureStderr();
   EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
   EXPECT_EQ("::GetDescriptor - invalid paramID 839188480\n", GetCapturedStderr());
+  EXPECT_EQ(12, e.GetParamType());  // text, with or without a descriptor
   std::string text;
   e.GetStrValue(text);
   EXPECT_EQ("Rack 3", text);
@@ -144,21 +148,100 @@ TEST_F(EventTest, AHeaderWithoutBodyDoesNotStallTheFrameLoop) {
   ConfigEvent e;
   const auto t0 = Clock::now();
   EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
-  EXPECT_LT(MsSince(t0), 10);
+  EXPECT_LT(MsSince(t0), 1000);  // not the 10 s a body may take
   EXPECT_EQ(0u, Waiting(ClientQueue(4)));
 }
 
-TEST_F(EventTest, AnOversizedEventIsCutNotBlockingEveryLaterOne) {
+// A type-33 message is 24 bytes of text: one longer (8,000 bytes of 'A') or
+// shorter is no change event, and never blocks the ones behind it.
+TEST_F(EventTest, AnEventOfAnotherLengthIsDroppedNotTakenCut) {
   const int q = ClientQueue(4);
-  ASSERT_TRUE(Send(q, 33, {0, kMode, 4, 0, 1, 5, 9, 9, 9, 9}));
+  ASSERT_TRUE(Send(q, 33, std::vector<int32_t>(2000, 0x41414141)));
+  ASSERT_TRUE(Send(q, 33, {0, kMode, 4, 0, 1}));  // 20 bytes
   ConfigEvent e;
   CaptureStderr();
-  EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
-  EXPECT_EQ(4, e.GetIntValue());
+  EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  EXPECT_EQ(0, e.GetParamID());
+  ASSERT_EQ(2u, cfgtest::HookTexts().size());
+  EXPECT_EQ("MQClient - type 33 message of 28 bytes dropped, its layout has 24", cfgtest::HookTexts()[0]);
+  EXPECT_EQ("MQClient - type 33 message of 20 bytes dropped, its layout has 24", cfgtest::HookTexts()[1]);
   manager->SetInt(kSwitch, 0);
   EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
   EXPECT_EQ(kSwitch, e.GetParamID());
+  EXPECT_EQ(0, e.GetIntValue());
+  EXPECT_EQ(kSwitchLine, GetCapturedStderr());
+  EXPECT_EQ(0u, Waiting(q));
+}
+
+// Stream headers are 24 bytes of text and bodies the length their header
+// gives: other lengths are dropped, not read as a change.
+TEST_F(EventTest, StreamMessagesOfAnotherLengthAreDropped) {
+  const int q = ClientQueue(4);
+  StringValue text(0, 0x32050000, 12, "x");
+  ASSERT_TRUE(Send(q, 34, {5, 0, 40, 1024, 1, 0, 0x41414141}));  // a header one word long
+  ConfigEvent e;
+  EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  ASSERT_EQ(1u, cfgtest::HookTexts().size());
+  EXPECT_EQ("IPCDeSerializer::Read - type 34 message of 28 bytes dropped, 24 expected", cfgtest::HookTexts()[0]);
+  // A right header whose body is one word longer than it says.
+  ASSERT_TRUE(manager->InjectStream(4, 34, 6, text, false, 8));
+  cfgtest::HookTexts().clear();
+  EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  EXPECT_EQ(0, e.GetParamID());
+  ASSERT_EQ(1u, cfgtest::HookTexts().size());
+  EXPECT_EQ(0u, cfgtest::HookTexts()[0].find("IPCDeSerializer::Read - type 35 message of 8 bytes dropped, 4 expected"))
+      << cfgtest::HookTexts()[0];
+  EXPECT_EQ(0u, Waiting(q));
+}
+
+bool SendWaiting(int q, const std::vector<int32_t>& words) {
+  std::vector<unsigned char> buf(sizeof(long) + words.size() * 4);
+  const long type = 33;
+  memcpy(buf.data(), &type, sizeof type);
+  memcpy(buf.data() + sizeof(long), words.data(), words.size() * 4);
+  return msgsnd(q, buf.data(), words.size() * 4, 0) == 0;
+}
+
+// A sender that never stops cannot hold the frame loop: one call takes the
+// first change and at most 1024 more. The queue holds fewer than that, so a
+// second thread keeps it full while the call pauses after every 50 repeats.
+TEST_F(EventTest, FoldingStopsAfter1024FurtherReceives) {
+  const int q = ClientQueue(4);
+  const int total = 1100;
+  int sent = 0;
+  while (sent < total && Send(q, 33, {0, kMode, sent + 1, 0, 1, sent + 1})) ++sent;
+  std::thread feeder([&] {
+    for (int v = sent + 1; v <= total; ++v) ASSERT_TRUE(SendWaiting(q, {0, kMode, v, 0, 1, v}));
+  });
+  ConfigEvent e;
+  CaptureStderr();
+  EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 50));
+  feeder.join();
   GetCapturedStderr();
+  EXPECT_EQ(1 + MQClient::kMaxFoldedEvents, e.GetIntValue());
+  EXPECT_EQ(static_cast<size_t>(total - 1 - MQClient::kMaxFoldedEvents), Waiting(q));
+}
+
+// A receive that fails while folding still hands out the change already
+// taken. 50 repeats leave the count at 50, so the next call pauses right
+// after its first receive; the queue is removed during that pause.
+TEST_F(EventTest, AFailedReceiveWhileFoldingDeliversTheChangeTaken) {
+  const int q = ClientQueue(4);
+  for (int v = 1; v <= MQClient::kPauseAfterRepeats; ++v) ASSERT_TRUE(Send(q, 33, {0, kMode, v, 0, 1, v}));
+  ConfigEvent e;
+  CaptureStderr();
+  ASSERT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
+  EXPECT_EQ(MQClient::kPauseAfterRepeats, e.GetIntValue());
+  ASSERT_TRUE(Send(q, 33, {0, kSwitch, 7, 0, 1, 60}));
+  std::thread remover([&] {
+    while (Waiting(q) == 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    msgctl(q, IPC_RMID, nullptr);
+  });
+  EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 1000));
+  remover.join();
+  GetCapturedStderr();
+  EXPECT_EQ(kSwitch, e.GetParamID());
+  EXPECT_EQ(7, e.GetIntValue());
 }
 
 TEST(MakePauseTest, MillisecondsSplitIntoSecondsAndNanoseconds) {
@@ -177,9 +260,10 @@ class Recorder : public ConfigEventListener {
     ints.push_back({paramID, value});
     last = *stamp;
   }
-  void OnStringChange(int paramID, std::string value, const ConfigStamp*) override {
+  void OnStringChange(int paramID, std::string value, const ConfigStamp* stamp) override {
     std::lock_guard<std::mutex> lock(m);
     strings.push_back({paramID, value});
+    last = *stamp;
   }
   size_t Count() {
     std::lock_guard<std::mutex> lock(m);
@@ -215,10 +299,9 @@ TEST_F(EventTest, TheListenerThreadCallsListenersUntilRemoved) {
   ASSERT_TRUE(r.WaitFor(2));
   {
     std::lock_guard<std::mutex> lock(r.m);
-    // Without descriptors no change is known as a string one: both come as
-    // integer changes.
-    EXPECT_EQ((std::vector<std::pair<int, int>>{{kSwitch, 0}, {0x32050000, 0}}), r.ints);
-    EXPECT_TRUE(r.strings.empty());
+    // Also without descriptors a string change comes as one.
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{kSwitch, 0}}), r.ints);
+    EXPECT_EQ((std::vector<std::pair<int, std::string>>{{0x32050000, "Rack 3"}}), r.strings);
     EXPECT_EQ((ConfigStamp{1, 2}), r.last);
   }
   EXPECT_EQ((ConfigStamp{1, 2}), client->GetStamp());  // the loop keeps every delivered stamp
@@ -234,7 +317,7 @@ TEST_F(EventTest, TheListenerThreadCallsListenersUntilRemoved) {
   const auto t0 = Clock::now();
   factory->Release(client);  // the thread ends with its client
   client = nullptr;
-  EXPECT_LT(MsSince(t0), 500);
+  EXPECT_LT(MsSince(t0), 2500);  // not the loop's 5 s wait
   client = factory->Connect(kConverter);
 }
 

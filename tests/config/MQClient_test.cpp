@@ -106,7 +106,8 @@ TEST_F(MQClientTest, WithoutAManagerQueueNothingClaimsSuccess) {
   std::string text = "kept";
   lone.Get(0x100, text);
   EXPECT_EQ("kept", text);
-  EXPECT_EQ("", GetCapturedStderr());
+  // The missing queue is said once, not once per failed exchange.
+  EXPECT_EQ("MQClient - configuration queue lost (errno 22), reopening\n", GetCapturedStderr());
   EXPECT_GE(HookTexts().size(), 5u);  // every failure told the hook
 }
 
@@ -130,15 +131,16 @@ TEST_F(MQClientTest, AWrongParamIDOnlyReachesTheHook) {
   EXPECT_EQ(1u, HookTexts().size());
 }
 
-TEST_F(MQClientTest, AnOversizedReplyIsCutNotLeftBlockingTheQueue) {
+// A reply of another length than its layout is dropped, whatever its
+// request ID, and the exchange waits on for the real answer.
+TEST_F(MQClientTest, AReplyOfAnotherLengthIsDroppedAndTheRealOneTaken) {
   const int q = ClientQueue(4);
-  ASSERT_TRUE(Send(q, 10, {0, 0x79060000, 77, 99, 1, 2, 3, 4, 5, 6}));  // 40 bytes, stale
+  ASSERT_TRUE(Send(q, 10, {0, 0x79060000, 77, 0, 1, 2, 3, 4, 5, 6}));  // 40 bytes, this request's ID
   StartManager();
   EXPECT_EQ(3, client->GetConfigParam(0x79060000));
-  ASSERT_TRUE(Send(q, 10, {0, 0x79090000, 77, 1, 1, 2, 3, 4, 5, 6}));  // 40 bytes, the right ID
-  EXPECT_EQ(77, client->GetConfigParam(0x79090000));
-  EXPECT_EQ((ConfigStamp{1, 2}), client->GetStamp());
-  EXPECT_EQ(0u, Waiting(q) > 0 ? TakeWords(q).size() : 0u);  // what was left is the stand-in's answer
+  ASSERT_EQ(1u, HookTexts().size());
+  EXPECT_EQ("MQClient - type 10 message of 28 bytes dropped, its layout has 24", HookTexts()[0]);
+  EXPECT_EQ(0u, Waiting(q));
 }
 
 TEST_F(MQClientTest, StringGetChecksItsAnswerInOrder) {

@@ -46,7 +46,7 @@ class QueueTest : public ::testing::Test {
   }
 
   int QueueOf(const char* file) const {
-    return msgget(keys.KeyOf(keys.PathOf(file)), IPC_CREAT | 0666);
+    return msgget(keys.KeyOf(keys.PathOf(file)), IPC_CREAT | MQKeyScheme::kQueueMode);
   }
   int ClientQueue(int id) const { return QueueOf(MQKeyScheme::ClientKeyFile(id)); }
   int ManagerQueue() const { return QueueOf(MQKeyScheme::ManagerKeyFile()); }

@@ -77,13 +77,17 @@ TEST(KR9SimSccTest, GapsAndLateLines) {
   std::vector<Step> steps;
   std::string error;
   ASSERT_TRUE(KR9SimScc::Parse(text, 4, &steps, &error)) << error;
-  // frames: 0 9420, 1 9420, 2 empty, 3 942c, 4 2080, 5 2080, 6 942f (delayed from 5)
-  std::vector<int> f1;
+  // frames: 0 9420, 1 9420, 2 idle, 3 942c, 4 2080, 5 2080, 6 942f (delayed from 5).
+  // A frame without caption bytes carries the null pair on both fields, as a
+  // line-21 source sends it; field 2 of the others stays as the file has it.
+  std::vector<int> f1, f2;
   for (const Step& s : steps) {
-    if (s.kind == Step::kEmptyFrames) f1.insert(f1.end(), static_cast<size_t>(s.count), -1);
-    if (s.kind == Step::kFrame) f1.push_back(s.frame.f1);
+    const size_t n = s.kind == Step::kEmptyFrames ? static_cast<size_t>(s.count) : 1;
+    f1.insert(f1.end(), n, s.frame.f1);
+    f2.insert(f2.end(), n, s.frame.f2);
   }
-  EXPECT_EQ(f1, (std::vector<int>{0x9420, 0x9420, -1, 0x942c, 0x2080, 0x2080, 0x942f}));
+  EXPECT_EQ(f1, (std::vector<int>{0x9420, 0x9420, 0x8080, 0x942c, 0x2080, 0x2080, 0x942f}));
+  EXPECT_EQ(f2, (std::vector<int>{-1, -1, 0x8080, -1, -1, -1, -1}));
 }
 
 TEST(KR9SimSccTest, Errors) {
@@ -119,19 +123,25 @@ TEST(KR9SimSccTest, PlaysFile) {
       << error;
   CQRX8Card card(0, false, 207, nullptr);
   card.EnableEvent(1, 12);
-  std::vector<uint32_t> reg152;
+  std::vector<uint32_t> reg152, reg153;
   while (card.WaitForEvent(12, 43)) {
     uint32_t v = 0;
     card.ReadRegister(152, &v);
     reg152.push_back(v);
+    card.ReadRegister(153, &v);
+    reg153.push_back(v);
   }
   ASSERT_GT(reg152.size(), 100u);
-  EXPECT_EQ(reg152[0], 0x8080u);
+  EXPECT_EQ(reg152[0], 0x8080u);                    // "frames 2": no valid pair
+  EXPECT_EQ(reg153[0], 0x8080u);
   EXPECT_EQ(reg152[2], 0x19420u);                   // 00:00:22:10
+  EXPECT_EQ(reg153[2], 0x8080u);
   EXPECT_EQ(reg152[3], 0x194f2u);
   EXPECT_EQ(reg152[2 + 16], 0x1942fu);              // 17th word of the first line
-  EXPECT_EQ(reg152[2 + 17], 0x8080u);               // no caption data until the next line
-  EXPECT_EQ(reg152[2 + 47], 0x8080u);
+  EXPECT_EQ(reg152[2 + 17], 0x18080u);              // valid null pairs until the next line
+  EXPECT_EQ(reg153[2 + 17], 0x18080u);
+  EXPECT_EQ(reg152[2 + 47], 0x18080u);
+  EXPECT_EQ(reg153[2 + 47], 0x18080u);
   EXPECT_EQ(reg152[2 + 48], 0x19420u);              // 00:00:23:28 = 670 + 48
   EXPECT_EQ(reg152[2 + 49], 0x1947cu);
   EXPECT_EQ(reg152.back() & 0x10000, 0x10000u);     // ends with the last word

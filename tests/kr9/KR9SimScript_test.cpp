@@ -66,6 +66,8 @@ TEST(KR9SimScriptTest, SccCountsAtTheRateWhereItStands) {
   EXPECT_EQ(steps[1].frame.f1, 0x9420);
   EXPECT_EQ(steps[2].kind, Step::kEmptyFrames);
   EXPECT_EQ(steps[2].count, 29);
+  EXPECT_EQ(steps[2].frame.f1, 0x8080);  // the frames between carry null pairs
+  EXPECT_EQ(steps[2].frame.f2, 0x8080);
   EXPECT_EQ(steps[3].frame.f1, 0x942F);
 }
 

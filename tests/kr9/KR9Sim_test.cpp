@@ -11,6 +11,7 @@
 #include <string>
 
 #include <time.h>
+#include <unistd.h>
 
 #include "platform/kr9/CQRX8Card.h"
 
@@ -320,23 +321,50 @@ TEST(KR9SimProcessTest, EndOfScriptExitsWithZero) {
   std::remove(capture.c_str());
 }
 
-TEST(KR9SimProcessTest, BadScriptKeepsCardClosed) {
+// A script the card cannot play ends the run after its message with status
+// 1, so that a mistyped script does not pass for a run without captions.
+TEST(KR9SimProcessTest, BadScriptEndsTheRunWithStatusOne) {
   const std::string script = ::testing::TempDir() + "kr9sim_bad.script";
+  const std::string big = ::testing::TempDir() + "kr9sim_big.scc";
   {
     std::ofstream out(script);
     out << "# comment\nboard opened=1\nframe f1=94\n";
   }
-  EXPECT_EXIT(
-      {
-        setenv("KR9_SIM_SCRIPT", script.c_str(), 1);
-        unsetenv("KR9_SIM_CAPTURE");
-        KR9Sim::Instance().Reset();
-        KR9Sim::Instance().LoadEnvironment();
-        CQRX8Card card(0, false, 207, nullptr);
-        std::exit(card.BoardOpened() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "kr9sim: .*kr9sim_bad.script: 3: frame: bad f1 '94'");
+  {
+    std::ofstream out(big);
+    out << "Scenarist_SCC V1.0\n";
+  }
+  ASSERT_EQ(0, truncate(big.c_str(), (16L << 20) + 1));  // sparse: one byte over the limit
+  const std::string overLimit = ::testing::TempDir() + "kr9sim_big.script";
+  {
+    std::ofstream out(overLimit);
+    out << "board opened=1\nscc " << big << "\n";
+  }
+  const struct {
+    std::string script, message;
+  } cases[] = {
+      {script, "kr9sim: .*kr9sim_bad.script: 3: frame: bad f1 '94'"},
+      {overLimit, "kr9sim: .*kr9sim_big.script: 2: scc .*kr9sim_big.scc: cannot read "
+                  ".*kr9sim_big.scc: not a regular file of at most 16 MiB"},
+      {"/nonexistent/kr9.script",
+       "kr9sim: cannot open script /nonexistent/kr9.script: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EXIT(
+        {
+          setenv("KR9_SIM_SCRIPT", c.script.c_str(), 1);
+          unsetenv("KR9_SIM_CAPTURE");
+          KR9Sim::Instance().Reset();
+          KR9Sim::Instance().LoadEnvironment();
+          CQRX8Card card(0, false, 207, nullptr);
+          std::exit(card.BoardOpened() ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(1), c.message);
+  }
   std::remove(script.c_str());
+  std::remove(big.c_str());
+  std::remove(overLimit.c_str());
 }
 
 }  // namespace
@@ -390,19 +418,6 @@ TEST(KR9SimProcessTest, RealtimePacesTheScript) {
   EXPECT_GE(WallMs() - start, 59);
   EXPECT_EQ(sim.VirtualTimeUs(), 60000);
   sim.Reset();
-}
-
-TEST(KR9SimProcessTest, MissingScript) {
-  EXPECT_EXIT(
-      {
-        setenv("KR9_SIM_SCRIPT", "/nonexistent/kr9.script", 1);
-        KR9Sim::Instance().Reset();
-        KR9Sim::Instance().LoadEnvironment();
-        CQRX8Card card(0, false, 207, nullptr);
-        std::exit(card.BoardOpened() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0),
-      "kr9sim: cannot open script /nonexistent/kr9.script: No such file or directory");
 }
 
 }  // namespace

@@ -127,7 +127,12 @@ void ConfigManagerStandIn::NoteClient(int clientID) { targets_.insert(clientID);
 
 int ConfigManagerStandIn::ClientQueue(int clientID) {
   auto it = clientQueues_.find(clientID);
-  if (it != clientQueues_.end()) return it->second;
+  if (it != clientQueues_.end()) {
+    // A queue removed under us (ipcrm, a client's restart) is opened anew.
+    msqid_ds ds;
+    if (msgctl(it->second, IPC_STAT, &ds) == 0) return it->second;
+    clientQueues_.erase(it);
+  }
   const key_t key = keys_.KeyOf(keys_.PathOf(MQKeyScheme::ClientKeyFile(clientID)));
   const int q = msgget(key, IPC_CREAT | MQKeyScheme::kQueueMode);
   if (q >= 0) clientQueues_[clientID] = q;
@@ -158,7 +163,11 @@ bool ConfigManagerStandIn::Start() {
 }
 
 void ConfigManagerStandIn::Stop() {
-  if (!running_.exchange(false)) return;
+  if (!running_.exchange(false)) {
+    // The loop ended by itself (its queue was removed): only join it.
+    if (thread_.joinable()) thread_.join();
+    return;
+  }
   struct {
     long mtype;
     int32_t w;

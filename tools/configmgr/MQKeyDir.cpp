@@ -85,6 +85,13 @@ void MQKeyDir::Record(key_t key) {
 }
 
 bool MQKeyDir::Fill() {
+  // Keys this folder handed out before stay its own: a client that lost its
+  // queue may have made it again already, which is no clash.
+  std::set<key_t> before;
+  {
+    std::ifstream in(keys_.dir + "/.keys");
+    for (std::string line; std::getline(in, line);) before.insert(static_cast<key_t>(strtoul(line.c_str(), nullptr, 16)));
+  }
   unlink((keys_.dir + "/.keys").c_str());
   made_ = true;
   std::set<key_t> taken;
@@ -118,7 +125,8 @@ bool MQKeyDir::Fill() {
         return false;
       }
       const key_t k = ftok(path.c_str(), 0);
-      if (k == 0 || k == static_cast<key_t>(-1) || taken.count(k) != 0 || msgget(k, 0) >= 0) continue;
+      if (k == 0 || k == static_cast<key_t>(-1) || taken.count(k) != 0) continue;
+      if (before.count(k) == 0 && msgget(k, 0) >= 0) continue;
       taken.insert(k);
       Record(k);
       ok = true;

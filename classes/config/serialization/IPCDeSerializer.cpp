@@ -5,10 +5,20 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "classes/config/ReportError.h"
+
 namespace {
+
+void ReportLength(long type, ssize_t got, size_t layout) {
+  char line[112];
+  snprintf(line, sizeof line, "IPCDeSerializer::Read - type %ld message of %zd bytes dropped, %zu expected", type, got,
+           layout);
+  ReportError(line, 0, nullptr);
+}
 
 int64_t NowUs() {
   return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -56,9 +66,20 @@ Serializable* IPCDeSerializer::Read(StreamHeader* header, int wait, int64_t limi
   // Header loop.
   StreamHeader got;
   int64_t t0 = NowUs();
+  // One word of room past the header, so a longer message shows as longer.
+  struct Incoming {
+    StreamHeader header;
+    int32_t extra = 0;
+  };
+  Incoming in;
   for (int k = 1;; ++k) {
-    got = StreamHeader();
-    if (msgrcv(queueID, &got, kStreamHeaderText, type, IPC_NOWAIT | MSG_NOERROR) != -1) break;
+    in = Incoming();
+    const ssize_t n = msgrcv(queueID, &in, kStreamHeaderText + 4, type, IPC_NOWAIT | MSG_NOERROR);
+    if (n == static_cast<ssize_t>(kStreamHeaderText)) {
+      got = in.header;
+      break;
+    }
+    if (n != -1) ReportLength(type, n, kStreamHeaderText);  // no header: dropped, never taken cut
     if (wait == 0 || NowUs() - t0 > limitUs) return nullptr;
     PauseNs(ReadPauseNs(k));
   }
@@ -70,17 +91,22 @@ Serializable* IPCDeSerializer::Read(StreamHeader* header, int wait, int64_t limi
   if (total < 8 || total > MaxMessageText() + 4) return nullptr;
 
   const size_t text = total - 4;
-  std::vector<unsigned char> body(sizeof(long) + text);
+  std::vector<unsigned char> body(sizeof(long) + text + 4);
   // A header read without waiting must not hold the frame loop: its body
   // gets a couple of milliseconds, not the full limit.
   const int64_t bodyLimitUs = wait == 0 ? kNoWaitBodyLimitUs : limitUs;
   t0 = NowUs();
   for (int k = 1;; ++k) {
     memset(body.data(), 0, body.size());
-    if (msgrcv(queueID, body.data(), text, type + 1, IPC_NOWAIT | MSG_NOERROR) != -1) {
+    const ssize_t n = msgrcv(queueID, body.data(), text + 4, type + 1, IPC_NOWAIT | MSG_NOERROR);
+    if (n != -1) {
       int32_t bodyRequest;
       memcpy(&bodyRequest, body.data() + sizeof(long), 4);
-      if (bodyRequest == header->requestID) break;
+      if (bodyRequest == header->requestID) {
+        if (n == static_cast<ssize_t>(text)) break;
+        ReportLength(type + 1, n, text);
+        return nullptr;  // not the body its header announced
+      }
       // An orphan of another request: never paired with this header.
       if (NowUs() - t0 > bodyLimitUs) return nullptr;
       continue;
@@ -93,7 +119,7 @@ Serializable* IPCDeSerializer::Read(StreamHeader* header, int wait, int64_t limi
   }
 
   SetStart(body.data());
-  SetEnd(body.data() + body.size());
+  SetEnd(body.data() + sizeof(long) + text);
   SetCursor(body.data() + sizeof(long) + 4);
   ClearFailed();
   Serializable* object = nullptr;

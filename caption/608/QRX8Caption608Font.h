@@ -1,0 +1,13 @@
+// Bitmap font of the 608 caption renderer: one glyph per stored 608 code
+// 0x20-0x91 (glyph = code - 0x20), 18 rows of 16 pixels, bit 15 the leftmost.
+#pragma once
+
+#include <cstdint>
+
+enum : int {
+  kCaption608FontFirstCode = 0x20,
+  kCaption608FontGlyphs = 114,
+  kCaption608FontRows = 18,
+};
+
+extern const uint16_t kCaption608Font[kCaption608FontGlyphs][kCaption608FontRows];

@@ -1,0 +1,128 @@
+// A CEA-708 receiver for the tests: the project's service parser, with the
+// pen and the cells of every window followed the way a decoder follows them.
+// Each character is recorded with the window, row and column it was written
+// at; one written at or past the window's column count is counted as lost
+// (decoders wrap it, scroll the window or drop it), one on a row below the
+// window's last row as below.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "caption/708/CQRX8Caption708Service.h"
+
+class PenCheck708 : public CQRX8Caption708Service {
+ public:
+  struct Written {
+    int window;
+    int row;
+    int column;
+    uint8_t code;
+  };
+  struct Win {
+    bool defined;
+    bool visible;
+    int rows;
+    int columns;
+    int row;
+    int column;
+    uint8_t cells[16][64];
+  };
+
+  PenCheck708() { std::memset(win, 0, sizeof win); }
+
+  // The commands of one service block's data.
+  void Feed(const uint8_t* data, int size) {
+    for (int i = 0; i < size;) {
+      const int n = ParseCommand(data + i, size - i);
+      if (n <= 0) {
+        ++unparsed;
+        return;
+      }
+      i += n;
+    }
+  }
+
+  // One row of a window as text: a space for every empty cell.
+  std::string Row(int window, int row) const {
+    std::string s;
+    const Win& w = win[window & 7];
+    for (int c = 0; c < w.columns; ++c)
+      s += w.cells[row][c] ? static_cast<char>(w.cells[row][c]) : ' ';
+    return s;
+  }
+
+  Win win[8];
+  std::vector<Written> written;
+  int lost = 0;
+  int below = 0;
+  int unparsed = 0;
+
+  void DefineWindow(int id, const WindowParameters* p) override {
+    CQRX8Caption708Service::DefineWindow(id, p);
+    Win& w = win[id & 7];
+    if (!w.defined) std::memset(&w, 0, sizeof w);  // a new window starts with its pen at 0, 0
+    w.defined = true;
+    w.visible = p->visible != 0;
+    w.rows = p->rowCount + 1;  // the command carries the counts less one
+    w.columns = p->colCount + 1;
+    if (w.row >= w.rows) w.row = w.rows - 1;
+  }
+  void DeleteWindows(uint8_t mask) override {
+    CQRX8Caption708Service::DeleteWindows(mask);
+    for (int i = 0; i < 8; ++i)
+      if (mask & (1 << i)) win[i].defined = false;
+  }
+  void ClearWindows(uint8_t mask) override {
+    CQRX8Caption708Service::ClearWindows(mask);
+    for (int i = 0; i < 8; ++i)
+      if (mask & (1 << i)) std::memset(win[i].cells, 0, sizeof win[i].cells);
+  }
+  void DisplayWindows(uint8_t mask) override {
+    CQRX8Caption708Service::DisplayWindows(mask);
+    for (int i = 0; i < 8; ++i)
+      if (mask & (1 << i)) win[i].visible = true;
+  }
+  void HideWindows(uint8_t mask) override {
+    CQRX8Caption708Service::HideWindows(mask);
+    for (int i = 0; i < 8; ++i)
+      if (mask & (1 << i)) win[i].visible = false;
+  }
+  void SetPenLocation(const PenLocation* l) override {
+    CQRX8Caption708Service::SetPenLocation(l);
+    win[currentWindow].row = l->row;
+    win[currentWindow].column = l->column;
+  }
+  void AddCharacter(uint8_t code, int codeSet) override {
+    Win& w = win[currentWindow];
+    written.push_back(Written{currentWindow, w.row, w.column, code});
+    if (w.column >= w.columns) {
+      ++lost;
+    } else if (w.row >= w.rows) {
+      ++below;
+    } else {
+      // The transparent space (G2 0x20) leaves the cell empty.
+      w.cells[w.row][w.column] = codeSet == 5 && code == 0x20 ? 0 : code;
+    }
+    ++w.column;
+  }
+  void Backspace() override {
+    Win& w = win[currentWindow];
+    if (w.column == 0) return;
+    --w.column;
+    if (w.column < 64) w.cells[w.row][w.column] = 0;
+  }
+  void CarriageReturn() override {
+    Win& w = win[currentWindow];
+    w.column = 0;
+    if (w.row + 1 < w.rows) {
+      ++w.row;
+      return;
+    }
+    std::memmove(w.cells[0], w.cells[1], sizeof w.cells[0] * 15);  // scroll up one row
+    std::memset(w.cells[15], 0, sizeof w.cells[15]);
+    if (w.rows > 0) std::memset(w.cells[w.rows - 1], 0, sizeof w.cells[0]);
+  }
+};

@@ -1,0 +1,228 @@
+// The configuration link as the device's other processes and faults meet
+// it: who may use the queues, a key file that is not there, queues removed
+// under a running client, and a queue filled with messages nobody reads.
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/ipc.h>
+#include <sys/msg.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "QueueFixture.h"
+#include "classes/config/MQClient.h"
+#include "classes/config/MQFactory.h"
+
+namespace {
+
+using cfgtest::QueueTest;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+using Clock = std::chrono::steady_clock;
+
+const char kConverter[] = "sysvmq://current_config?clientID=4";
+const int kSwitch = 0x79090000;
+const char kLost[] = "MQClient - configuration queue lost (errno ";
+const char kReopened[] = "MQClient - configuration queue reopened\n";
+
+long MsSince(Clock::time_point t0) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class QueueLinkTest : public QueueTest {
+ protected:
+  void TearDown() override {
+    if (factory && client) factory->Release(client);
+    factory.reset();
+    QueueTest::TearDown();
+  }
+  void Connect() {
+    factory = std::make_unique<MQFactory>(keys);
+    client = factory->Connect(kConverter);
+    ASSERT_NE(nullptr, client);
+  }
+  // Frames of the converter's poll until `done` or the time is up; each
+  // poll must come back at once.
+  template <typename Done>
+  bool Poll(Done done, long limitMs, long* slowestMs = nullptr) {
+    const auto t0 = Clock::now();
+    while (MsSince(t0) < limitMs) {
+      ConfigEvent e;
+      const auto p0 = Clock::now();
+      const int got = client->WaitForConfigEvent(&e, 0, 0);
+      if (slowestMs != nullptr && MsSince(p0) > *slowestMs) *slowestMs = MsSince(p0);
+      if (done(got, e)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  std::unique_ptr<MQFactory> factory;
+  MQClient* client = nullptr;
+};
+
+TEST_F(QueueLinkTest, EveryQueueIsMadeForOwnerAndGroupOnly) {
+  EXPECT_EQ(0660, MQKeyScheme::kQueueMode & 0777) << "built with a widened KR9_CONFIG_QUEUE_MODE";
+  Connect();
+  StartManager().SetInt(kSwitch, 0);  // the stand-in opens the converter's queue too
+  const int queues[] = {factory->GetConfigMgrQ(""), factory->GetClientQ(kConverter), manager->ManagerQueue(),
+                        manager->ClientQueue(4), manager->ClientQueue(1), msgget(keyDir.FallbackKey(), 0)};
+  for (int q : queues) {
+    SCOPED_TRACE(q);
+    msqid_ds ds;
+    ASSERT_EQ(0, msgctl(q, IPC_STAT, &ds));
+    EXPECT_EQ(static_cast<unsigned>(MQKeyScheme::kQueueMode), ds.msg_perm.mode & 0777u);
+  }
+}
+
+// Another local user (nobody) can take nothing from the converter's queue
+// (such as a password in a string reply) and put nothing in it or the
+// manager's (such as a forged change event).
+TEST_F(QueueLinkTest, AnotherUserCanNeitherReadNorSend) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  Connect();
+  const int clientQ = factory->GetClientQ(kConverter);
+  const int managerQ = factory->GetConfigMgrQ("");
+  ASSERT_TRUE(Send(clientQ, 33, {0, kSwitch, 1, 0, 1, 2}));
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+    int result = 0;
+    unsigned char buf[sizeof(long) + 64];
+    if (msgrcv(clientQ, buf, 64, 0, IPC_NOWAIT | MSG_NOERROR) != -1 || errno != EACCES) result |= 1;
+    long forged[4] = {33, 0, 0, 0};
+    if (msgsnd(clientQ, forged, 12, IPC_NOWAIT) != -1 || errno != EACCES) result |= 2;
+    if (msgsnd(managerQ, forged, 12, IPC_NOWAIT) != -1 || errno != EACCES) result |= 4;
+    _exit(result);
+  }
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "1: read the client queue, 2: sent to it, 4: sent to the manager's";
+  EXPECT_EQ(1u, Waiting(clientQ));
+  EXPECT_EQ(0u, Waiting(managerQ));
+}
+
+// Without its key file a client has no queue rather than the one of key -1
+// that every process without a key file would share; once the file is
+// there, the client finds its queue by itself.
+TEST_F(QueueLinkTest, AMissingKeyFileIsSaidAndSharesNoQueue) {
+  const std::string file = keys.PathOf(MQKeyScheme::ClientKeyFile(4));
+  const std::string managerFile = keys.PathOf(MQKeyScheme::ManagerKeyFile());
+  ASSERT_EQ(0, unlink(file.c_str()));
+  ASSERT_EQ(0, unlink(managerFile.c_str()));
+  const int shared = msgget(keys.fallbackKey, 0);
+  ASSERT_GE(shared, 0);
+  ASSERT_TRUE(Send(shared, 33, {0, kSwitch, 0, 0, 1, 2}));  // someone else's event
+
+  CaptureStderr();
+  Connect();
+  const std::string said = GetCapturedStderr();
+  EXPECT_NE(std::string::npos, said.find("ConfigAccess_KR9::Init() ftok (ConfigMgrQ_string, 0): failed"));
+  EXPECT_NE(std::string::npos, said.find("MQFactory - no key file " + managerFile + "\n"));
+  EXPECT_NE(std::string::npos, said.find("MQFactory - no key file " + file + "\n"));
+  EXPECT_EQ(-1, factory->GetConfigMgrQ(""));
+  EXPECT_EQ(-1, factory->GetClientQ(kConverter));
+
+  CaptureStderr();
+  ConfigEvent e;
+  EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  EXPECT_EQ(0, client->GetConfigParam(kSwitch));
+  EXPECT_EQ(1u, Waiting(shared));  // nothing taken from the shared queue, no request sent to it
+
+  // The manager makes its files: within a second the link is there.
+  for (const std::string& f : {file, managerFile}) {
+    FILE* made = fopen(f.c_str(), "w");
+    ASSERT_NE(nullptr, made);
+    fclose(made);
+    // New files, new keys: recorded so the folder's clean-up removes them.
+    FILE* record = fopen((keys.dir + "/.keys").c_str(), "a");
+    ASSERT_NE(nullptr, record);
+    fprintf(record, "0x%08x\n", static_cast<unsigned>(keys.KeyOf(f)));
+    fclose(record);
+  }
+  StartManager();
+  EXPECT_TRUE(Poll([&](int, const ConfigEvent&) { return !client->LinkLost(); }, 2500));
+  manager->SetInt(kSwitch, 0);
+  EXPECT_TRUE(Poll([&](int got, const ConfigEvent& ev) { return got == 1 && ev.GetParamID() == kSwitch; }, 1000));
+  const std::string later = GetCapturedStderr();
+  EXPECT_EQ(1u, Count(later, kLost)) << later;
+  EXPECT_EQ(1u, Count(later, kReopened)) << later;
+}
+
+// The manager restarts and removes the queues (or someone runs ipcrm):
+// one line when the link goes, one when it is back, a poll that never
+// waits meanwhile, and the manager's later changes arrive again.
+TEST_F(QueueLinkTest, RemovedQueuesAreReopenedOnceASecondWithOneLineEach) {
+  Connect();
+  StartManager();
+  const std::string managerFile = keys.PathOf(MQKeyScheme::ManagerKeyFile());
+  const std::string moved = managerFile + ".away";
+  ASSERT_EQ(0, msgctl(factory->GetClientQ(kConverter), IPC_RMID, nullptr));
+  ASSERT_EQ(0, msgctl(manager->ManagerQueue(), IPC_RMID, nullptr));
+  ASSERT_EQ(0, rename(managerFile.c_str(), moved.c_str()));  // the first re-open fails
+
+  CaptureStderr();
+  long slowest = 0;
+  Poll([](int, const ConfigEvent&) { return false; }, 300, &slowest);
+  EXPECT_TRUE(client->LinkLost());
+  ASSERT_EQ(0, rename(moved.c_str(), managerFile.c_str()));
+  const auto back = Clock::now();
+  EXPECT_TRUE(Poll([&](int, const ConfigEvent&) { return !client->LinkLost(); }, 2000, &slowest));
+  const long waited = MsSince(back);
+  EXPECT_EQ(1u, client->LinkGeneration());
+  // Frames go on meanwhile: 300 ms and more of polls, one more attempt only
+  // a second after the first.
+  EXPECT_GE(waited, 500);
+  EXPECT_LT(slowest, 100);  // room for a loaded machine; a wait would be a second or for ever
+
+  manager->Stop();
+  manager.reset();
+  StartManager().SetInt(kSwitch, 0);
+  ConfigEvent got;
+  EXPECT_TRUE(Poll([&](int n, const ConfigEvent& ev) { got = ev; return n == 1; }, 1000));
+  EXPECT_EQ(kSwitch, got.GetParamID());
+  EXPECT_EQ(0, got.GetIntValue());
+  const std::string said = GetCapturedStderr();
+  EXPECT_EQ(1u, Count(said, std::string(kLost) + "22), reopening\n")) << said;
+  EXPECT_EQ(1u, Count(said, kReopened)) << said;
+  EXPECT_EQ(std::string::npos, said.find("msgrcv errno")) << said;
+}
+
+// Finding: the converter never takes polled values (15, 16) nor late
+// replies, so they stayed until the queue was full and the manager's
+// change events failed to send. The poll now drops them once they fill
+// half the queue, while no exchange waits for a reply.
+TEST_F(QueueLinkTest, UnreadMessagesDoNotFillTheQueueUntilEventsAreLost) {
+  Connect();
+  StartManager();
+  const int q = factory->GetClientQ(kConverter);
+  int sent = 0;
+  while (Send(q, sent % 2 == 0 ? 15 : 10, {0, kSwitch, sent, 0, 1, 2})) ++sent;
+  ASSERT_GT(sent, 100);
+  CaptureStderr();
+  for (int i = 0; i < MQClient::kFillCheckEvery; ++i) {
+    ConfigEvent e;
+    EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  }
+  manager->SetInt(kSwitch, 0);
+  ConfigEvent e;
+  EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
+  EXPECT_EQ(kSwitch, e.GetParamID());
+  EXPECT_EQ(0, e.GetIntValue());
+  EXPECT_NE(std::string::npos, GetCapturedStderr().find("MQClient - " + std::to_string(sent) +
+                                                          " unread messages dropped from a filling queue\n"));
+}
+
+}  // namespace
