@@ -9,12 +9,28 @@
 
 #include "platform/kr9/KR9SimScc.h"
 #include "platform/kr9/KR9SimScript.h"
+#include "platform/kr9/KR9SimScriptReader.h"
 #include "platform/kr9/KR9SimTextFile.h"
 #include "platform/kr9/QRX8CaptionRegisters.h"
 
 namespace kr9sim {
 
 namespace {
+
+constexpr size_t kCaptureBufferBytes = 64u << 10;
+
+// "00" to "ff": a capture line's CDP bytes, two digits at a time.
+struct HexPairs {
+  char text[512];
+  constexpr HexPairs() : text() {
+    const char* digits = "0123456789abcdef";
+    for (int i = 0; i < 256; ++i) {
+      text[2 * i] = digits[i >> 4];
+      text[2 * i + 1] = digits[i & 0xF];
+    }
+  }
+};
+constexpr HexPairs kHexPairs;
 
 // Exit status of a run whose script could not be loaded.
 constexpr int kBadScriptStatus = 1;
@@ -63,6 +79,7 @@ KR9Sim& KR9Sim::Instance() {
 }
 
 KR9Sim::KR9Sim() {
+  scriptStep_.frame.cdp.reserve(256);
   std::memset(regs_, 0, sizeof regs_);
   std::memset(inBuffers_, 0, sizeof inBuffers_);
   std::memset(outBuffers_, 0, sizeof outBuffers_);
@@ -83,6 +100,8 @@ void KR9Sim::Reset() {
   standard_ = 5;
   steps_.clear();
   head_ = 0;
+  scripts_.clear();
+  scriptStepRead_ = false;
   emptyLeft_ = 0;
   pendingFrames_ = 0;
   freeRun_ = false;
@@ -140,30 +159,70 @@ int64_t KR9Sim::CurrentFrame() const { return currentFrame_; }
 int64_t KR9Sim::VirtualTimeUs() const { return nowUs_; }
 
 bool KR9Sim::LoadScript(const std::string& path, std::string* error) {
-  std::string text;
-  if (!KR9SimTextFile::Read(path, "script ", &text, error)) return false;
-  return ParseScript(text, DirectoryOf(path), error);
+  const int rate = QueuedRate();
+  auto check = std::make_unique<KR9SimScriptReader>(DirectoryOf(path), rate);
+  auto play = std::make_unique<KR9SimScriptReader>(DirectoryOf(path), rate);
+  if (!check->OpenFile(path, error) || !play->OpenFile(path, error)) return false;
+  return QueueScript(std::move(check), std::move(play), error);
 }
 
 bool KR9Sim::ParseScript(const std::string& text, const std::string& baseDir,
                          std::string* error) {
+  const int rate = QueuedRate();
+  auto check = std::make_unique<KR9SimScriptReader>(baseDir, rate);
+  auto play = std::make_unique<KR9SimScriptReader>(baseDir, rate);
+  check->OpenText(text);
+  play->OpenText(text);
+  return QueueScript(std::move(check), std::move(play), error);
+}
+
+int KR9Sim::QueuedRate() const {
   // Timecodes of an scc directive count at the rate in force where it stands.
   int rate = rate_;
   for (size_t i = head_; i < steps_.size(); ++i) {
-    if (steps_[i].kind == Step::kBoard && steps_[i].rate >= 0) rate = steps_[i].rate;
+    const Step& s = steps_[i];
+    if ((s.kind == Step::kBoard || s.kind == Step::kScript) && s.rate >= 0) rate = s.rate;
   }
-  std::vector<Step> steps;
-  if (!KR9SimScript::Parse(text, baseDir, rate, &steps, error)) return false;
+  return rate;
+}
+
+// The first reading checks the whole script and counts its frames, keeping
+// none; the second plays it as the frames are delivered.
+bool KR9Sim::QueueScript(std::unique_ptr<KR9SimScriptReader> check,
+                         std::unique_ptr<KR9SimScriptReader> play, std::string* error) {
+  uint64_t frames = 0;
+  Step s;
+  std::string message;
+  while (check->Next(&s, &message)) {
+    if (s.kind == Step::kFrame) ++frames;
+    if (s.kind == Step::kEmptyFrames) frames += static_cast<uint64_t>(s.count);
+  }
+  if (!message.empty()) {
+    if (error) *error = message;
+    return false;
+  }
+  Compact();
+  std::vector<Step> steps(1);
+  steps[0].kind = Step::kScript;
+  steps[0].script = scripts_.size();
+  steps[0].rate = check->Rate();
+  scripts_.push_back(std::move(play));
+  pendingFrames_ += frames;
   AppendSteps(&steps);
   return true;
 }
 
-void KR9Sim::AppendSteps(std::vector<Step>* steps) {
-  freeRun_ = false;
+void KR9Sim::Compact() {
   if (head_ > 0 && head_ == steps_.size()) {
     steps_.clear();
+    scripts_.clear();
     head_ = 0;
   }
+}
+
+void KR9Sim::AppendSteps(std::vector<Step>* steps) {
+  freeRun_ = false;
+  Compact();
   for (Step& s : *steps) {
     if (s.kind == Step::kFrame) ++pendingFrames_;
     if (s.kind == Step::kEmptyFrames) {
@@ -177,12 +236,47 @@ void KR9Sim::AppendSteps(std::vector<Step>* steps) {
   FrameAvailable();
 }
 
+Step* KR9Sim::Head() {
+  while (head_ < steps_.size()) {
+    Step& s = steps_[head_];
+    if (s.kind != Step::kScript) return &s;
+    if (scriptStepRead_) return &scriptStep_;
+    std::string error;
+    if (scripts_[s.script]->Next(&scriptStep_, &error)) {
+      scriptStepRead_ = true;
+      return &scriptStep_;
+    }
+    // Checked before it played: only a file changed since can fail here.
+    if (!error.empty()) std::fprintf(stderr, "kr9sim: %s\n", error.c_str());
+    scripts_[s.script].reset();
+    ++head_;
+  }
+  return nullptr;
+}
+
+void KR9Sim::PopHead() {
+  if (steps_[head_].kind == Step::kScript) {
+    scriptStepRead_ = false;
+  } else {
+    ++head_;
+  }
+}
+
 void KR9Sim::SetEndHandler(void (*handler)()) { endHandler_ = handler; }
 
 bool KR9Sim::OpenCapture(const std::string& path) {
   CloseCapture();
   capture_ = std::fopen(path.c_str(), "w");
+  // One write per buffer, not per line, unless frames are paced in real time.
+  if (capture_) {
+    captureBuffer_.resize(kCaptureBufferBytes);
+    std::setvbuf(capture_, captureBuffer_.data(), _IOFBF, captureBuffer_.size());
+  }
   return capture_ != nullptr;
+}
+
+void KR9Sim::CaptureLineDone() {
+  if (realtime_ || freeRun_) std::fflush(capture_);
 }
 
 void KR9Sim::CloseCapture() {
@@ -290,34 +384,28 @@ int64_t KR9Sim::Boundary(int64_t frame) const {
 }
 
 bool KR9Sim::FrameAvailable() {
-  while (head_ < steps_.size()) {
-    const Step& s = steps_[head_];
-    if (s.kind == Step::kFrame) return true;
-    if (s.kind == Step::kEmptyFrames) {
-      if (emptyLeft_ == 0) emptyLeft_ = s.count;
+  while (Step* s = Head()) {
+    if (s->kind == Step::kFrame) return true;
+    if (s->kind == Step::kEmptyFrames) {
+      if (emptyLeft_ == 0) emptyLeft_ = s->count;
       return true;
     }
-    if (s.kind == Step::kBoard) ApplyBoard(s);
-    if (s.kind == Step::kRegister) SetRegister(s.reg, s.value);
-    ++head_;
+    if (s->kind == Step::kBoard) ApplyBoard(*s);
+    if (s->kind == Step::kRegister) SetRegister(s->reg, s->value);
+    PopHead();
   }
   return freeRun_;
 }
 
 void KR9Sim::LatchNextFrame() {
-  if (head_ >= steps_.size()) {  // free run
+  Step* s = Head();
+  if (s == nullptr) {  // free run
     Latch(nullptr);
     return;
   }
-  const Step& s = steps_[head_];
   --pendingFrames_;
-  if (s.kind == Step::kFrame) {
-    Latch(&s.frame);
-    ++head_;
-  } else {
-    Latch(&s.frame);
-    if (--emptyLeft_ == 0) ++head_;
-  }
+  Latch(&s->frame);
+  if (s->kind == Step::kFrame || --emptyLeft_ == 0) PopHead();
 }
 
 void KR9Sim::Latch(const Frame* frame) {
@@ -375,18 +463,52 @@ void KR9Sim::AdvanceTo(int64_t us) {
 }
 
 void KR9Sim::EndOfFrames() {
+  if (capture_) std::fflush(capture_);  // the script's last lines are out
   if (endHandler_) endHandler_();
 }
 
-bool KR9Sim::Write(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) {
+bool KR9Sim::WriteAny(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) {
   if (reg >= kRegisterCount) return false;
-  const uint32_t bits = shift >= 32 ? 0 : (value << shift) & mask;
-  const uint32_t before = regs_[reg];
-  uint32_t after = (before & ~mask) | bits;
   ++writeCount_;
   if (recording_) {
     writes_.push_back(RegisterWrite{currentFrame_ < 0 ? 0 : currentFrame_, reg, value, mask, shift});
   }
+  return Store(reg, value, mask, shift);
+}
+
+bool KR9Sim::Store(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) {
+  const uint32_t bits = shift >= 32 ? 0 : (value << shift) & mask;
+  const uint32_t before = regs_[reg];
+  const uint32_t after = (before & ~mask) | bits;
+  switch (reg) {
+    case qrx8reg::kAncExtractor: {
+      const uint32_t b = (after >> qrx8reg::kAncExtractorSelectShift) & qrx8reg::kBufferMask;
+      const uint32_t i = (after >> qrx8reg::kAncExtractorIndexShift) & 0xFF;
+      regs_[reg] = (after & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) |
+                   (before & qrx8reg::kAncExtractorBuffer) | inBuffers_[b][i];
+      return true;
+    }
+    case qrx8reg::kAncInserterData: {
+      const uint32_t b = (after >> qrx8reg::kAncInserterBufferShift) & qrx8reg::kBufferMask;
+      outBuffers_[b][(after >> qrx8reg::kAncInserterIndexShift) & 0xFF] =
+          static_cast<uint8_t>(after);
+      lastOutBuffer_ = static_cast<int>(b);
+      regs_[reg] = after;
+      return true;
+    }
+    case qrx8reg::kFieldStatus:
+    case qrx8reg::kTranslatorSwitch:
+    case qrx8reg::kAncPresent:
+    case qrx8reg::kAncControl:
+      return WriteControl(reg, before, after, bits, mask);
+    default:
+      regs_[reg] = after;
+      return true;
+  }
+}
+
+bool KR9Sim::WriteControl(uint32_t reg, uint32_t before, uint32_t after, uint32_t bits,
+                          uint32_t mask) {
   switch (reg) {
     case qrx8reg::kFieldStatus:
       after = (after & ~qrx8reg::kFieldStatusField2) | (before & qrx8reg::kFieldStatusField2);
@@ -394,38 +516,17 @@ bool KR9Sim::Write(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) 
     case qrx8reg::kAncPresent:
       after = (after & ~1u) | (before & 1u);
       break;
-    case qrx8reg::kAncExtractor: {
-      // The write selects a byte of an incoming buffer; the status bits and
-      // the byte itself are the card's.
-      const uint32_t b = (after >> qrx8reg::kAncExtractorSelectShift) & qrx8reg::kBufferMask;
-      const uint32_t i = (after >> qrx8reg::kAncExtractorIndexShift) & 0xFF;
-      after = (after & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) |
-              (before & qrx8reg::kAncExtractorBuffer) | inBuffers_[b][i];
-      break;
-    }
     case qrx8reg::kAncControl:
       after = (after & ~(qrx8reg::kAncControlParity | qrx8reg::kAncControlInsert)) |
               (before & qrx8reg::kAncControlParity);
       regs_[reg] = after;
       if (bits & qrx8reg::kAncControlInsert) Commit((before & ~mask) | bits);
       return true;
-    case qrx8reg::kAncInserterData:
-      outBuffers_[(after >> qrx8reg::kAncInserterBufferShift) & qrx8reg::kBufferMask]
-                 [(after >> qrx8reg::kAncInserterIndexShift) & 0xFF] = static_cast<uint8_t>(after);
-      lastOutBuffer_ =
-          static_cast<int>((after >> qrx8reg::kAncInserterBufferShift) & qrx8reg::kBufferMask);
-      break;
     default:
       break;
   }
   regs_[reg] = after;
   if (reg == qrx8reg::kTranslatorSwitch) SwitchWritten(before, after);
-  return true;
-}
-
-bool KR9Sim::Read(uint32_t reg, uint32_t* value, uint32_t mask, uint32_t shift) {
-  if (reg >= kRegisterCount || !value) return false;
-  *value = shift >= 32 ? 0 : (regs_[reg] & mask) >> shift;
   return true;
 }
 
@@ -436,7 +537,7 @@ void KR9Sim::SwitchWritten(uint32_t before, uint32_t after) {
   if (recording_) switchChanges_.emplace_back(frame, on);
   if (capture_) {
     std::fprintf(capture_, "frame=%lld switch=%d\n", static_cast<long long>(frame), on);
-    std::fflush(capture_);
+    CaptureLineDone();
   }
 }
 
@@ -458,18 +559,41 @@ void KR9Sim::Commit(uint32_t control) {
     packets_.push_back(std::move(p));
   }
   if (capture_) {
-    static const char kHex[] = "0123456789abcdef";
-    char line[128 + 2 * 256];
-    int n = std::snprintf(line, 128, "frame=%lld buffer=%d did=0x%02x sdid=0x%02x dc=%d cdp=",
-                          static_cast<long long>(frame), lastOutBuffer_, did, sdid, dc);
-    if (n < 0) return;
-    for (int i = 0; i < dc; ++i) {
-      line[n++] = kHex[bytes[i] >> 4];
-      line[n++] = kHex[bytes[i] & 0xF];
-    }
-    line[n++] = '\n';
-    std::fwrite(line, 1, static_cast<size_t>(n), capture_);
-    std::fflush(capture_);
+    // frame=<n> buffer=<b> did=0x<hh> sdid=0x<hh> dc=<n> cdp=<hex>
+    char line[160 + 2 * 256];
+    char* p = line;
+    const auto text = [&p](const char* s, size_t n) {
+      std::memcpy(p, s, n);
+      p += n;
+    };
+    const auto number = [&p](uint64_t v) {
+      char digits[20];
+      int n = 0;
+      do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+      } while (v != 0);
+      while (n > 0) *p++ = digits[--n];
+    };
+    const auto hex = [&p](uint8_t b) {
+      std::memcpy(p, kHexPairs.text + 2 * b, 2);
+      p += 2;
+    };
+    text("frame=", 6);
+    number(static_cast<uint64_t>(frame));
+    text(" buffer=", 8);
+    number(static_cast<uint64_t>(lastOutBuffer_));
+    text(" did=0x", 7);
+    hex(did);
+    text(" sdid=0x", 8);
+    hex(sdid);
+    text(" dc=", 4);
+    number(static_cast<uint64_t>(dc));
+    text(" cdp=", 5);
+    for (int i = 0; i < dc; ++i) hex(bytes[i]);
+    *p++ = '\n';
+    std::fwrite(line, 1, static_cast<size_t>(p - line), capture_);
+    CaptureLineDone();
   }
 }
 
