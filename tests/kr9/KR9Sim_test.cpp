@@ -416,6 +416,25 @@ TEST(KR9SimProcessTest, EndOfScriptExitsWithZero) {
   std::remove(capture.c_str());
 }
 
+// Lines waiting in the capture's buffer are written whichever way the
+// process ends: powered off at the script's end (above) or by exit.
+TEST(KR9SimProcessTest, BufferedCaptureLinesSurviveAnExit) {
+  const std::string capture = ::testing::TempDir() + "kr9sim_exit.capture";
+  std::remove(capture.c_str());
+  EXPECT_EXIT(
+      {
+        KR9Sim& sim = KR9Sim::Instance();
+        sim.Reset();
+        if (!sim.OpenCapture(capture)) std::exit(3);
+        CQRX8Card card(0, false, 207, nullptr);
+        card.WriteRegister(154, 1, 0x10000, 16);
+        std::exit(6);
+      },
+      ::testing::ExitedWithCode(6), "");
+  EXPECT_EQ(ReadFile(capture), "frame=0 switch=1\n");
+  std::remove(capture.c_str());
+}
+
 // A script the card cannot play ends the run after its message with status
 // 1, so that a mistyped script does not pass for a run without captions.
 TEST(KR9SimProcessTest, BadScriptEndsTheRunWithStatusOne) {
