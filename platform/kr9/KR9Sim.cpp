@@ -18,6 +18,8 @@ namespace kr9sim {
 namespace {
 
 constexpr size_t kCaptureBufferBytes = 64u << 10;
+// The longest capture line: its words and 255 CDP bytes in hex.
+constexpr size_t kCaptureLineBytes = 96 + 2 * 256;
 
 // "00" to "ff": a capture line's CDP bytes, two digits at a time.
 struct HexPairs {
@@ -132,7 +134,7 @@ void KR9Sim::SetConversion(uint32_t code) {
 
 void KR9Sim::SetFrameRate(int rate) { ChangeRate(rate); }
 void KR9Sim::SetStandard(int standard) { standard_ = standard; }
-int KR9Sim::FrameRate() const { return rate_; }
+
 
 void KR9Sim::SetRegister(uint32_t reg, uint32_t value) {
   if (reg < kRegisterCount) regs_[reg] = value;
@@ -267,19 +269,32 @@ void KR9Sim::SetEndHandler(void (*handler)()) { endHandler_ = handler; }
 bool KR9Sim::OpenCapture(const std::string& path) {
   CloseCapture();
   capture_ = std::fopen(path.c_str(), "w");
-  // One write per buffer, not per line, unless frames are paced in real time.
-  if (capture_) {
-    captureBuffer_.resize(kCaptureBufferBytes);
-    std::setvbuf(capture_, captureBuffer_.data(), _IOFBF, captureBuffer_.size());
-  }
+  // Lines gather in the card's buffer and go out a buffer at a time, unless
+  // frames are paced in real time.
+  if (capture_) captureBuffer_.resize(kCaptureBufferBytes);
+  captureUsed_ = 0;
   return capture_ != nullptr;
 }
 
-void KR9Sim::CaptureLineDone() {
-  if (realtime_ || freeRun_) std::fflush(capture_);
+char* KR9Sim::CaptureRoom() {
+  if (captureBuffer_.size() - captureUsed_ < kCaptureLineBytes) FlushCapture();
+  return captureBuffer_.data() + captureUsed_;
+}
+
+void KR9Sim::CaptureLineDone(size_t bytes) {
+  captureUsed_ += bytes;
+  if (realtime_ || freeRun_) FlushCapture();
+}
+
+void KR9Sim::FlushCapture() {
+  if (!capture_) return;
+  if (captureUsed_ > 0) std::fwrite(captureBuffer_.data(), 1, captureUsed_, capture_);
+  captureUsed_ = 0;
+  std::fflush(capture_);
 }
 
 void KR9Sim::CloseCapture() {
+  FlushCapture();
   if (capture_) std::fclose(capture_);
   capture_ = nullptr;
 }
@@ -342,8 +357,7 @@ void KR9Sim::LoadEnvironment() {
     }
     // A script that cannot be played must not pass for a run without
     // captions: the run ends here, with the capture file left empty.
-    if (capture_) std::fclose(capture_);
-    capture_ = nullptr;
+    CloseCapture();
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(kBadScriptStatus);
@@ -352,7 +366,7 @@ void KR9Sim::LoadEnvironment() {
 
 void KR9Sim::PowerOff() {
   KR9Sim& sim = Instance();
-  if (sim.capture_) std::fflush(sim.capture_);
+  sim.FlushCapture();
   std::fflush(stdout);
   std::fflush(stderr);
   // _exit, not exit: the converter is still inside its loop, so its
@@ -463,7 +477,7 @@ void KR9Sim::AdvanceTo(int64_t us) {
 }
 
 void KR9Sim::EndOfFrames() {
-  if (capture_) std::fflush(capture_);  // the script's last lines are out
+  FlushCapture();  // the script's last lines are out
   if (endHandler_) endHandler_();
 }
 
@@ -536,8 +550,10 @@ void KR9Sim::SwitchWritten(uint32_t before, uint32_t after) {
   const int on = (after & qrx8reg::kTranslatorSwitchBit) ? 1 : 0;
   if (recording_) switchChanges_.emplace_back(frame, on);
   if (capture_) {
-    std::fprintf(capture_, "frame=%lld switch=%d\n", static_cast<long long>(frame), on);
-    CaptureLineDone();
+    char* line = CaptureRoom();
+    const int n = std::snprintf(line, kCaptureLineBytes, "frame=%lld switch=%d\n",
+                                static_cast<long long>(frame), on);
+    if (n > 0) CaptureLineDone(static_cast<size_t>(n));
   }
 }
 
@@ -560,7 +576,7 @@ void KR9Sim::Commit(uint32_t control) {
   }
   if (capture_) {
     // frame=<n> buffer=<b> did=0x<hh> sdid=0x<hh> dc=<n> cdp=<hex>
-    char line[160 + 2 * 256];
+    char* const line = CaptureRoom();
     char* p = line;
     const auto text = [&p](const char* s, size_t n) {
       std::memcpy(p, s, n);
@@ -592,8 +608,7 @@ void KR9Sim::Commit(uint32_t control) {
     text(" cdp=", 5);
     for (int i = 0; i < dc; ++i) hex(bytes[i]);
     *p++ = '\n';
-    std::fwrite(line, 1, static_cast<size_t>(p - line), capture_);
-    CaptureLineDone();
+    CaptureLineDone(static_cast<size_t>(p - line));
   }
 }
 

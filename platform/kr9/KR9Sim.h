@@ -88,7 +88,7 @@ class KR9Sim {
   void SetConversion(uint32_t code);  // register 131 bits 27-24
   void SetFrameRate(int rate);
   void SetStandard(int standard);
-  int FrameRate() const;
+  int FrameRate() const { return rate_; }
   // "reg R V": register R reads V from here on.
   void SetRegister(uint32_t reg, uint32_t value);
 
@@ -205,9 +205,12 @@ class KR9Sim {
   // null when none is left.
   Step* Head();
   void PopHead();
-  // Capture lines go out per line when someone may watch the file grow:
-  // frames paced in real time.
-  void CaptureLineDone();
+  // Room for a capture line at the end of the buffer; CaptureLineDone counts
+  // it in, and the buffer goes out per line when someone may watch the file
+  // grow: frames paced in real time.
+  char* CaptureRoom();
+  void CaptureLineDone(size_t bytes);
+  void FlushCapture();
   void ApplyBoard(const Step& step);
   void ChangeRate(int rate);
   // Applies the settings queued before the next frame; true when a frame
@@ -249,7 +252,8 @@ class KR9Sim {
 
   void (*endHandler_)() = nullptr;
   FILE* capture_ = nullptr;
-  std::vector<char> captureBuffer_;  // the capture's stdio buffer, closed before it goes
+  std::vector<char> captureBuffer_;  // lines not yet written to capture_
+  size_t captureUsed_ = 0;
   bool realtime_ = false;
   bool wallAnchored_ = false;
   int64_t wallAnchorUs_ = 0;

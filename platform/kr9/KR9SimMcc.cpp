@@ -33,42 +33,65 @@ bool KR9SimMcc::DecodePacket(const std::string& text, std::vector<uint8_t>* byte
   return DecodePacket(text, 0, text.size(), bytes);
 }
 
+namespace {
+
+// What each character of a packet's text stands for: a hex digit (kind 1,
+// value in bytes[0]), a letter for a run of bytes (kind 2), or nothing valid.
+struct PacketChar {
+  uint8_t kind;
+  uint8_t count;
+  uint8_t bytes[27];
+};
+struct PacketChars {
+  PacketChar c[256];
+  constexpr void Letter(char ch, std::initializer_list<uint8_t> b, int times) {
+    PacketChar& e = c[static_cast<unsigned char>(ch)];
+    e.kind = 2;
+    for (int t = 0; t < times; ++t) {
+      for (uint8_t x : b) e.bytes[e.count++] = x;
+    }
+  }
+  constexpr PacketChars() : c() {
+    for (int i = 0; i < 256; ++i) {
+      const int d = kKR9SimHex.value[i];
+      c[i] = d >= 0 ? PacketChar{1, 1, {static_cast<uint8_t>(d)}} : PacketChar{0, 0, {}};
+    }
+    for (int n = 1; n <= 9; ++n) Letter(static_cast<char>('G' + n - 1), {0xFA, 0x00, 0x00}, n);
+    Letter('P', {0xFB, 0x80, 0x80}, 1);
+    Letter('Q', {0xFC, 0x80, 0x80}, 1);
+    Letter('R', {0xFD, 0x80, 0x80}, 1);
+    Letter('S', {0x96, 0x69}, 1);
+    Letter('T', {0x61, 0x01}, 1);
+    Letter('U', {0xE1, 0x00, 0x00, 0x00}, 1);
+    Letter('Z', {0x00}, 1);
+  }
+};
+constexpr PacketChars kPacketChars;
+
+}  // namespace
+
 bool KR9SimMcc::DecodePacket(const std::string& text, size_t from, size_t to,
                              std::vector<uint8_t>* bytes) {
   // The bytes gather in room and go to *bytes a roomful at a time.
   uint8_t room[512];
   size_t n = 0;
-  const auto put = [&room, &n](std::initializer_list<uint8_t> b) {
-    for (uint8_t x : b) room[n++] = x;
-  };
   for (size_t i = from; i < to; ++i) {
     if (n + 27 > sizeof room) {  // a letter gives at most 27 bytes
       bytes->insert(bytes->end(), room, room + n);
       n = 0;
     }
-    const char c = text[i];
-    const int hi = KR9SimTextFile::HexDigit(c);
-    if (hi >= 0) {
+    const PacketChar& e = kPacketChars.c[static_cast<unsigned char>(text[i])];
+    if (e.kind == 1) {
       if (i + 1 >= to) return false;
-      const int lo = KR9SimTextFile::HexDigit(text[i + 1]);
-      if (lo < 0) return false;
-      room[n++] = static_cast<uint8_t>(hi << 4 | lo);
+      const PacketChar& lo = kPacketChars.c[static_cast<unsigned char>(text[i + 1])];
+      if (lo.kind != 1) return false;
+      room[n++] = static_cast<uint8_t>(e.bytes[0] << 4 | lo.bytes[0]);
       ++i;
-      continue;
-    }
-    if (c >= 'G' && c <= 'O') {
-      for (int k = 0; k < c - 'G' + 1; ++k) put({0xFA, 0x00, 0x00});
-      continue;
-    }
-    switch (c) {
-      case 'P': put({0xFB, 0x80, 0x80}); break;
-      case 'Q': put({0xFC, 0x80, 0x80}); break;
-      case 'R': put({0xFD, 0x80, 0x80}); break;
-      case 'S': put({0x96, 0x69}); break;
-      case 'T': put({0x61, 0x01}); break;
-      case 'U': put({0xE1, 0x00, 0x00, 0x00}); break;
-      case 'Z': put({0x00}); break;
-      default: return false;
+    } else if (e.kind == 2) {
+      std::memcpy(room + n, e.bytes, sizeof e.bytes);
+      n += e.count;
+    } else {
+      return false;
     }
   }
   bytes->insert(bytes->end(), room, room + n);
