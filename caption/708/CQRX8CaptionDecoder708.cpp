@@ -32,6 +32,8 @@ CQRX8CaptionDecoder708::CQRX8CaptionDecoder708() {
   SetDebugFlagShift(0);
   _field1Queue.SetField(1);
   _field2Queue.SetField(2);
+  _servicesQueued = 0;
+  for (int k = 0; k < 64; k++) _services[k].SetQueueFlag(&_servicesQueued, k);
   Reset();
 }
 

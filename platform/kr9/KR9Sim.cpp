@@ -606,7 +606,15 @@ void KR9Sim::Commit(uint32_t control) {
     text(" dc=", 4);
     number(static_cast<uint64_t>(dc));
     text(" cdp=", 5);
-    for (int i = 0; i < dc; ++i) hex(bytes[i]);
+    int i = 0;
+    for (; i + 4 <= dc; i += 4) {
+      std::memcpy(p, kHexPairs.text + 2 * bytes[i], 2);
+      std::memcpy(p + 2, kHexPairs.text + 2 * bytes[i + 1], 2);
+      std::memcpy(p + 4, kHexPairs.text + 2 * bytes[i + 2], 2);
+      std::memcpy(p + 6, kHexPairs.text + 2 * bytes[i + 3], 2);
+      p += 8;
+    }
+    for (; i < dc; ++i) hex(bytes[i]);
     *p++ = '\n';
     CaptureLineDone(static_cast<size_t>(p - line));
   }

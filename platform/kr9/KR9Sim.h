@@ -151,26 +151,25 @@ class KR9Sim {
   bool CardOpened() const { return opened_; }
   int Standard() const { return standard_; }
   bool Write(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) {
-    if (mask == 0xFFFFFFFFu && shift == 0 && !recording_) {
-      if (reg == qrx8reg::kAncInserterData) {
-        ++writeCount_;
-        const uint32_t b = (value >> qrx8reg::kAncInserterBufferShift) & qrx8reg::kBufferMask;
-        outBuffers_[b][(value >> qrx8reg::kAncInserterIndexShift) & 0xFF] =
-            static_cast<uint8_t>(value);
-        lastOutBuffer_ = static_cast<int>(b);
-        regs_[reg] = value;
-        return true;
-      }
-      if (reg == qrx8reg::kAncExtractor) {
-        // The write selects a byte of an incoming buffer; the status bits
-        // and the byte itself are the card's.
-        ++writeCount_;
-        const uint32_t b = (value >> qrx8reg::kAncExtractorSelectShift) & qrx8reg::kBufferMask;
-        regs_[reg] = (value & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) |
-                     (regs_[reg] & qrx8reg::kAncExtractorBuffer) |
-                     inBuffers_[b][(value >> qrx8reg::kAncExtractorIndexShift) & 0xFF];
-        return true;
-      }
+    const bool whole = mask == 0xFFFFFFFFu && shift == 0 && !recording_;
+    if (reg == qrx8reg::kAncInserterData && whole) {
+      ++writeCount_;
+      const uint32_t b = (value >> qrx8reg::kAncInserterBufferShift) & qrx8reg::kBufferMask;
+      outBuffers_[b][(value >> qrx8reg::kAncInserterIndexShift) & 0xFF] =
+          static_cast<uint8_t>(value);
+      lastOutBuffer_ = static_cast<int>(b);
+      regs_[reg] = value;
+      return true;
+    }
+    if (reg == qrx8reg::kAncExtractor && whole) {
+      // The write selects a byte of an incoming buffer; the status bits and
+      // the byte itself are the card's.
+      ++writeCount_;
+      const uint32_t b = (value >> qrx8reg::kAncExtractorSelectShift) & qrx8reg::kBufferMask;
+      regs_[reg] = (value & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) |
+                   (regs_[reg] & qrx8reg::kAncExtractorBuffer) |
+                   inBuffers_[b][(value >> qrx8reg::kAncExtractorIndexShift) & 0xFF];
+      return true;
     }
     return WriteAny(reg, value, mask, shift);
   }
