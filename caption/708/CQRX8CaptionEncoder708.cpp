@@ -487,7 +487,16 @@ int CQRX8CaptionEncoder708::CheckIndex(const char* name, int index, int length) 
 int CQRX8CaptionEncoder708::WriteCommand(const char* name, int index, const uint8_t* bytes,
                                          int length, int* next) {
   if (!CheckIndex(name, index, length)) return 0;
-  std::memcpy(m_packetBuffer + index, bytes, length);
+  // Most commands are a byte or two: no library call for those.
+  uint8_t* to = m_packetBuffer + index;
+  if (length == 1) {
+    to[0] = bytes[0];
+  } else if (length == 2) {
+    to[0] = bytes[0];
+    to[1] = bytes[1];
+  } else {
+    std::memcpy(to, bytes, length);
+  }
   if (next) *next = index + length;
   return 1;
 }
