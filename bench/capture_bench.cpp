@@ -33,6 +33,10 @@ void Load(kr9sim::KR9Sim& sim, int conversion) {
                              "mcc captions-test_708.mcc\n";
   std::string error;
   if (!sim.ParseScript(script, KR9_TEST_DATA_DIR, &error)) std::abort();
+  // The card opens the MCC file on the script's second frame, once; the
+  // frames measured are those that play it.
+  CaptionConverterPass();
+  CaptionConverterPass();
 }
 
 void CapturePass(benchmark::State& state, int conversion, int mode) {
