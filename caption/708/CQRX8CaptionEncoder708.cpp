@@ -27,6 +27,16 @@ constexpr RateInfo kRates[9] = {
     {3, 24, 0}, {2, 25, 3}, {1, 25, 3}, {6, 12, 0},
 };
 
+// 32 unused DTVCC triples, FA 00 00: the room a CDP's caption channel packet
+// leaves.
+struct DtvccPadding {
+  uint8_t bytes[3 * 32];
+  constexpr DtvccPadding() : bytes() {
+    for (int i = 0; i < 32; ++i) bytes[3 * i] = 0xFA;
+  }
+};
+constexpr DtvccPadding kDtvccPadding;
+
 int Flag(int32_t value, int bit) { return value ? bit : 0; }
 bool In(int32_t value, int lo, int hi) { return value >= lo && value <= hi; }
 bool ColorOk(const CaptionColor& c, bool withOpacity) {
@@ -193,13 +203,16 @@ int CQRX8CaptionEncoder708::MakeCDPCCData(uint8_t* cdp, int index, int ccCount, 
     size = 0;
     result = 0;
   }
-  for (int k = 0; k < dtvcc; ++k) {
+  int k = 0;
+  for (; k < dtvcc && 2 * k < size; ++k) {
     const int at = 2 * k;
-    if (at < size) {
-      triple(true, k == 0 ? 3 : 2, m_packetBuffer[at], at + 1 < size ? m_packetBuffer[at + 1] : 0);
-    } else {
-      triple(false, 2, 0, 0);
-    }
+    triple(true, k == 0 ? 3 : 2, m_packetBuffer[at], at + 1 < size ? m_packetBuffer[at + 1] : 0);
+  }
+  // The rest of the DTVCC room: invalid DTVCC triples.
+  if (k < dtvcc) {
+    const int n = 3 * (dtvcc - k);  // cc_count is 5 bits: at most 31 triples
+    std::memcpy(cdp + p, kDtvccPadding.bytes, static_cast<size_t>(n));
+    p += n;
   }
   *next = p;
   return result;
