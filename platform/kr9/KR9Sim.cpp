@@ -21,14 +21,20 @@ constexpr size_t kCaptureBufferBytes = 64u << 10;
 // The longest capture line: its words and 255 CDP bytes in hex.
 constexpr size_t kCaptureLineBytes = 96 + 2 * 256;
 
-// "00" to "ff": a capture line's CDP bytes, two digits at a time.
+// "00" to "ff": a capture line's CDP bytes, two digits at a time; and "00"
+// to "99" for its numbers.
 struct HexPairs {
   char text[512];
-  constexpr HexPairs() : text() {
+  char decimal[200];
+  constexpr HexPairs() : text(), decimal() {
     const char* digits = "0123456789abcdef";
     for (int i = 0; i < 256; ++i) {
       text[2 * i] = digits[i >> 4];
       text[2 * i + 1] = digits[i & 0xF];
+    }
+    for (int i = 0; i < 100; ++i) {
+      decimal[2 * i] = digits[i / 10];
+      decimal[2 * i + 1] = digits[i % 10];
     }
   }
 };
@@ -584,12 +590,20 @@ void KR9Sim::Commit(uint32_t control) {
     };
     const auto number = [&p](uint64_t v) {
       char digits[20];
-      int n = 0;
-      do {
-        digits[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-      } while (v != 0);
-      while (n > 0) *p++ = digits[--n];
+      int n = 20;
+      while (v >= 100) {  // two digits a division, from the 00-99 half of the table
+        n -= 2;
+        std::memcpy(digits + n, kHexPairs.decimal + 2 * (v % 100), 2);
+        v /= 100;
+      }
+      if (v >= 10) {
+        n -= 2;
+        std::memcpy(digits + n, kHexPairs.decimal + 2 * v, 2);
+      } else {
+        digits[--n] = static_cast<char>('0' + v);
+      }
+      std::memcpy(p, digits + n, static_cast<size_t>(20 - n));
+      p += 20 - n;
     };
     const auto hex = [&p](uint8_t b) {
       std::memcpy(p, kHexPairs.text + 2 * b, 2);
