@@ -24,13 +24,6 @@ void CQRX8Caption708ServiceBlockQueue::Clear() {
 
 void CQRX8Caption708ServiceBlockQueue::SetChannel(int tag) { channel = tag; }
 
-int CQRX8Caption708ServiceBlockQueue::Held() const {
-  return (writeIndex - readIndex + kRingSize) % kRingSize;
-}
-
-int CQRX8Caption708ServiceBlockQueue::HeaderLength() const {
-  return HeaderLengthOf(ring[readIndex]);
-}
 
 // Copies count bytes starting at ring position from, wrapping at the end.
 void CQRX8Caption708ServiceBlockQueue::CopyOut(int from, uint8_t* out, int count) const {

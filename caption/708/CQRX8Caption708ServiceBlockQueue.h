@@ -26,8 +26,9 @@ class CQRX8Caption708ServiceBlockQueue {
   bool IsEmpty() const { return writeIndex == readIndex; }
 
  private:
-  int Held() const;
-  int HeaderLength() const;
+  int Held() const { return (writeIndex - readIndex + kRingSize) % kRingSize; }
+  // Two bytes for the extended header (service number field 7), else one.
+  int HeaderLength() const { return (ring[readIndex] & 0xE0) == 0xE0 ? 2 : 1; }
   void CopyOut(int from, uint8_t* out, int count) const;
 
   uint8_t ring[kRingSize];

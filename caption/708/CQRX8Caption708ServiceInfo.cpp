@@ -141,10 +141,14 @@ int CQRX8Caption708ServiceInfo::SetActive(int slot, int value) {
   return 1;
 }
 
-int CQRX8Caption708ServiceInfo::ClearActive() {
-  // An untouched slot is inactive already.
-  for (int slot = NextTouched(0); slot >= 0; slot = NextTouched(slot + 1)) {
-    block.services[slot].active = 0;
+int CQRX8Caption708ServiceInfo::SetActiveServices(int slot0, uint64_t others) {
+  others &= ~uint64_t{1};
+  // An untouched slot is inactive already; only those touched or to be set
+  // can change.
+  const uint64_t slots = touched | others | (slot0 != 0 ? 1u : 0u);
+  for (uint64_t m = slots; m != 0; m &= m - 1) {
+    const int slot = __builtin_ctzll(m);
+    SetActive(slot, slot == 0 ? slot0 : static_cast<int>((others >> slot) & 1));
   }
   return 1;
 }

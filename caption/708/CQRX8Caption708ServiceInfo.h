@@ -56,8 +56,9 @@ class CQRX8Caption708ServiceInfo {
   int FindActiveService(bool fromCurrent);
 
   int SetActive(int slot, int value);
-  // SetActive(slot, 0) for every slot.
-  int ClearActive();
+  // As SetActive(slot, 0) for every slot, then SetActive(0, slot0) and
+  // SetActive(s, 1) for each bit s (1..63) of others.
+  int SetActiveServices(int slot0, uint64_t others);
   int GetActive(int slot) const;
   int SetEasyReader(int slot, int value);
   int GetEasyReader(int slot) const;

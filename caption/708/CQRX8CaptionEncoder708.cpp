@@ -417,7 +417,9 @@ int CQRX8CaptionEncoder708::SetServiceActive(int index, int active) {
   return m_serviceInfo.SetActive(index, active);
 }
 
-int CQRX8CaptionEncoder708::ClearServicesActive() { return m_serviceInfo.ClearActive(); }
+int CQRX8CaptionEncoder708::SetServicesActive(int service0, uint64_t services) {
+  return m_serviceInfo.SetActiveServices(service0, services);
+}
 
 int CQRX8CaptionEncoder708::SetServiceInfo(const ServiceInfoBlock* block) {
   return m_serviceInfo.SetServiceInfo(block);

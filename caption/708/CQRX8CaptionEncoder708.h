@@ -44,7 +44,9 @@ class CQRX8CaptionEncoder708 {
 
   // --- services announced in ccsvcinfo ---
   int SetServiceActive(int index, int active);
-  int ClearServicesActive();  // every service inactive
+  // Service 0 active as service0, services 1..63 as the bits of services,
+  // every other inactive.
+  int SetServicesActive(int service0, uint64_t services);
   int SetServiceInfo(const ServiceInfoBlock* block);
   int SetServiceInfo(const CQRX8Caption708ServiceInfo& table);
 
