@@ -255,3 +255,23 @@ TEST(Caption708ServiceInfo, DebugPrint) {
   EXPECT_EQ(GetCapturedStdout(),
             "      bChange: false\n      Services:\n         00: active  'eng'    \n");
 }
+
+// The up-conversion's announcement: slot 0 takes its value, the slots of the
+// mask become active, every other slot inactive, whatever was set before.
+TEST(Caption708ServiceInfo, SetActiveServicesSetsExactlyTheGivenSlots) {
+  CQRX8Caption708ServiceInfo info;
+  info.SetActive(0, 2);
+  info.SetActive(3, 1);
+  info.SetActive(5, 1);
+  info.SetEasyReader(7, 1);  // touched, inactive
+  info.SetActiveServices(1, uint64_t{1} << 5 | uint64_t{1} << 9 | uint64_t{1} << 63 | 1);
+  for (int slot = 0; slot < CQRX8Caption708ServiceInfo::kServices; ++slot) {
+    const int want = slot == 0 ? 1 : (slot == 5 || slot == 9 || slot == 63) ? 1 : 0;
+    EXPECT_EQ(want, info.GetActive(slot)) << slot;
+  }
+  EXPECT_EQ(4, info.CountActiveServices(0));
+  EXPECT_EQ(1, info.GetEasyReader(7));
+  info.SetActiveServices(0, 0);
+  EXPECT_EQ(0, info.CountActiveServices(0));
+  EXPECT_EQ(-1, info.FindActiveService(true));
+}
