@@ -76,6 +76,9 @@ void CheckStep(const Step& s) {
     case Step::kRegister:
       KR9_CHECK(s.reg < kr9sim::KR9Sim::kRegisterCount);
       break;
+    case Step::kScript:  // only the card queues a script, never a parse
+      KR9_CHECK(false);
+      break;
   }
 }
 

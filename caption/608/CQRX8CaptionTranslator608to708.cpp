@@ -272,13 +272,15 @@ const char* CQRX8CaptionTranslator608to708::GetChannelName(int channel) {
 }
 
 int CQRX8CaptionTranslator608to708::UpdateServiceInfo() {
-  for (int s = 0; s < 64; ++s) encoder.SetServiceActive(s, 0);
-  encoder.SetServiceActive(0, service0Active);
+  // Each enabled channel announces its service; a number past 63 has no slot.
+  uint64_t services = 0;
   for (int ch = 0; ch < 8; ++ch) {
     const int service = channels[ch].GetServiceNumber();
-    if (channels[ch].GetOutputEnable() && service > 0) encoder.SetServiceActive(service, 1);
+    if (channels[ch].GetOutputEnable() && service > 0 && service < 64) {
+      services |= uint64_t{1} << service;
+    }
   }
-  return 1;
+  return encoder.SetServicesActive(service0Active, services);
 }
 
 int CQRX8CaptionTranslator608to708::GetMax708BytesPerFrame(QRX8FrameRate rate) {

@@ -73,7 +73,9 @@ int CQRX8Caption708Service::AddCommandsToQueue(const uint8_t* data, int size) {
     }
     block[0] = static_cast<uint8_t>((block[0] & 0xE0) | (length & 0x1F));
     std::memcpy(block + headerLength, data + p, static_cast<size_t>(length));
-    blockQueue.AddServiceBlockToQueue(block, headerLength + length);
+    if (blockQueue.AddServiceBlockToQueue(block, headerLength + length) && queueFlags) {
+      *queueFlags |= queueBit;
+    }
     p += length;
   }
   return stop;

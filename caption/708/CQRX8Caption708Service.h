@@ -60,6 +60,13 @@ class CQRX8Caption708Service {
   const CQRX8Caption708Window& GetWindow(int windowId) const { return windows[windowId & 7]; }
   int GetCurrentWindow() const { return currentWindow; }
   const char* GetChannelName() { return blockQueue.GetChannelName(); }
+  bool QueueEmpty() const { return blockQueue.IsEmpty(); }
+  // Bit bit of *flags is set whenever a block goes into the queue, so the
+  // owner of many services finds the ones holding data without asking all.
+  void SetQueueFlag(uint64_t* flags, int bit) {
+    queueFlags = flags;
+    queueBit = uint64_t{1} << (bit & 63);
+  }
   uint32_t GetDebugFlags() const { return debug.debugFlags; }
 
  protected:
@@ -68,4 +75,6 @@ class CQRX8Caption708Service {
   CQRX8Caption708Window windows[8];
   int32_t currentWindow;
   CQRX8CaptionDebug debug;
+  uint64_t* queueFlags = nullptr;
+  uint64_t queueBit = 0;
 };

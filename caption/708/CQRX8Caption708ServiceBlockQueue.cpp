@@ -24,19 +24,13 @@ void CQRX8Caption708ServiceBlockQueue::Clear() {
 
 void CQRX8Caption708ServiceBlockQueue::SetChannel(int tag) { channel = tag; }
 
-int CQRX8Caption708ServiceBlockQueue::Held() const {
-  return (writeIndex - readIndex + kRingSize) % kRingSize;
-}
-
-int CQRX8Caption708ServiceBlockQueue::HeaderLength() const {
-  return HeaderLengthOf(ring[readIndex]);
-}
 
 // Copies count bytes starting at ring position from, wrapping at the end.
 void CQRX8Caption708ServiceBlockQueue::CopyOut(int from, uint8_t* out, int count) const {
   const int first = count < kRingSize - from ? count : kRingSize - from;
-  std::memcpy(out, ring + from, first);
-  std::memcpy(out + first, ring, count - first);
+  // Blocks are at most 33 bytes: byte copies, not library calls.
+  for (int i = 0; i < first; ++i) out[i] = ring[from + i];
+  for (int i = first; i < count; ++i) out[i] = ring[i - first];
 }
 
 int CQRX8Caption708ServiceBlockQueue::AddServiceBlockToQueue(const uint8_t* block, int size) {
@@ -62,8 +56,8 @@ int CQRX8Caption708ServiceBlockQueue::AddServiceBlockToQueue(const uint8_t* bloc
     return 0;
   }
   const int first = size < kRingSize - writeIndex ? size : kRingSize - writeIndex;
-  std::memcpy(ring + writeIndex, block, first);
-  std::memcpy(ring, block + first, size - first);
+  for (int i = 0; i < first; ++i) ring[writeIndex + i] = block[i];
+  for (int i = first; i < size; ++i) ring[i - first] = block[i];
   writeIndex = (writeIndex + size) % kRingSize;
   return 1;
 }

@@ -23,10 +23,12 @@ class CQRX8Caption708ServiceBlockQueue {
   // Removes the oldest block, copying its data only. out must hold 31 bytes.
   virtual int GetServiceBlockData(uint8_t* out);
   virtual const char* GetChannelName();
+  bool IsEmpty() const { return writeIndex == readIndex; }
 
  private:
-  int Held() const;
-  int HeaderLength() const;
+  int Held() const { return (writeIndex - readIndex + kRingSize) % kRingSize; }
+  // Two bytes for the extended header (service number field 7), else one.
+  int HeaderLength() const { return (ring[readIndex] & 0xE0) == 0xE0 ? 2 : 1; }
   void CopyOut(int from, uint8_t* out, int count) const;
 
   uint8_t ring[kRingSize];

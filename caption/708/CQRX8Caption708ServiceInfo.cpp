@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-CQRX8Caption708ServiceInfo::CQRX8Caption708ServiceInfo() : index(0), block{} {
+CQRX8Caption708ServiceInfo::CQRX8Caption708ServiceInfo() : index(0), block{}, touched(~uint64_t{0}) {
   SetDebugFlags(0);
   SetDebugPrintFunction(nullptr);
   SetDebugFlagShift(0);
@@ -13,9 +13,11 @@ CQRX8Caption708ServiceInfo::~CQRX8Caption708ServiceInfo() {}
 
 int CQRX8Caption708ServiceInfo::Init() {
   block.bChange = 1;
-  for (int slot = 0; slot < kServices; ++slot) ResetService(slot);
+  // Untouched slots are at their reset record already.
+  for (int slot = NextTouched(0); slot >= 0; slot = NextTouched(slot + 1)) ResetService(slot);
   return 1;
 }
+
 
 int CQRX8Caption708ServiceInfo::ResetService(int slot) {
   if (!InRange(slot)) return 0;
@@ -26,13 +28,44 @@ int CQRX8Caption708ServiceInfo::ResetService(int slot) {
   r.digitalCC = slot != 0;  // slot 0 is the line-21 service
   r.easyReader = 0;
   r.wideAspect = 0;
+  // The reset keeps line21Field.
+  if (r.line21Field == 0) {
+    touched &= ~(uint64_t{1} << slot);
+  } else {
+    Touch(slot);
+  }
   return 1;
 }
 
 int CQRX8Caption708ServiceInfo::SetServiceInfo(const ServiceInfoBlock* other) {
   if (other == nullptr) return 0;
   const int changed = IsDifferent(other);
-  if (other != &block) block = *other;
+  if (other != &block) {
+    block = *other;
+    touched = ~uint64_t{0};
+  }
+  if (changed) {
+    index = 0;
+    block.bChange = 1;
+  }
+  return changed;
+}
+
+int CQRX8Caption708ServiceInfo::SetServiceInfo(const CQRX8Caption708ServiceInfo& other) {
+  if (&other == this) return SetServiceInfo(&block);
+  // A slot neither table touched is the same reset record in both.
+  const uint64_t either = touched | other.touched;
+  int changed = 0;
+  for (uint64_t m = either; m != 0 && !changed; m &= m - 1) {
+    const int slot = __builtin_ctzll(m);
+    changed = IsServiceDifferent(slot, &other.block.services[slot]);
+  }
+  block.bChange = other.block.bChange;
+  for (uint64_t m = either; m != 0; m &= m - 1) {
+    const int slot = __builtin_ctzll(m);
+    block.services[slot] = other.block.services[slot];
+  }
+  touched = other.touched;
   if (changed) {
     index = 0;
     block.bChange = 1;
@@ -64,6 +97,7 @@ int CQRX8Caption708ServiceInfo::IsServiceDifferent(int slot, const ServiceRecord
 int CQRX8Caption708ServiceInfo::SetServiceRecord(int slot, const ServiceRecord* record) {
   if (record == nullptr || !InRange(slot)) return 0;
   block.services[slot] = *record;
+  Touch(slot);
   return 1;
 }
 
@@ -74,7 +108,9 @@ const ServiceRecord* CQRX8Caption708ServiceInfo::GetServiceRecord(int slot) cons
 int CQRX8Caption708ServiceInfo::CountActiveServices(int from) const {
   if (!InRange(from)) return 0;
   int n = 0;
-  for (int slot = from; slot < kServices; ++slot) n += block.services[slot].active != 0;
+  for (int slot = NextTouched(from); slot >= 0; slot = NextTouched(slot + 1)) {
+    n += block.services[slot].active != 0;
+  }
   return n;
 }
 
@@ -86,7 +122,8 @@ int CQRX8Caption708ServiceInfo::ResetIndex() {
 int CQRX8Caption708ServiceInfo::GetIndex() const { return index; }
 
 int CQRX8Caption708ServiceInfo::FindActiveService(bool fromCurrent) {
-  for (int slot = fromCurrent ? index : index + 1; slot < kServices; ++slot) {
+  for (int slot = NextTouched(fromCurrent ? index : index + 1); slot >= 0;
+       slot = NextTouched(slot + 1)) {
     if (block.services[slot].active) {
       index = slot;
       return slot;
@@ -98,7 +135,21 @@ int CQRX8Caption708ServiceInfo::FindActiveService(bool fromCurrent) {
 
 int CQRX8Caption708ServiceInfo::SetActive(int slot, int value) {
   if (!InRange(slot)) return 0;
+  if (block.services[slot].active == value) return 1;
   block.services[slot].active = value;
+  Touch(slot);
+  return 1;
+}
+
+int CQRX8Caption708ServiceInfo::SetActiveServices(int slot0, uint64_t others) {
+  others &= ~uint64_t{1};
+  // An untouched slot is inactive already; only those touched or to be set
+  // can change.
+  const uint64_t slots = touched | others | (slot0 != 0 ? 1u : 0u);
+  for (uint64_t m = slots; m != 0; m &= m - 1) {
+    const int slot = __builtin_ctzll(m);
+    SetActive(slot, slot == 0 ? slot0 : static_cast<int>((others >> slot) & 1));
+  }
   return 1;
 }
 
@@ -108,7 +159,9 @@ int CQRX8Caption708ServiceInfo::GetActive(int slot) const {
 
 int CQRX8Caption708ServiceInfo::SetEasyReader(int slot, int value) {
   if (!InRange(slot)) return 0;
+  if (block.services[slot].easyReader == value) return 1;
   block.services[slot].easyReader = value;
+  Touch(slot);
   return 1;
 }
 
@@ -118,7 +171,9 @@ int CQRX8Caption708ServiceInfo::GetEasyReader(int slot) const {
 
 int CQRX8Caption708ServiceInfo::SetWideAspect(int slot, int value) {
   if (!InRange(slot)) return 0;
+  if (block.services[slot].wideAspect == value) return 1;
   block.services[slot].wideAspect = value;
+  Touch(slot);
   return 1;
 }
 
@@ -128,7 +183,9 @@ int CQRX8Caption708ServiceInfo::GetWideAspect(int slot) const {
 
 int CQRX8Caption708ServiceInfo::SetDigitalCC(int slot, int value) {
   if (!InRange(slot)) return 0;
+  if (block.services[slot].digitalCC == value) return 1;
   block.services[slot].digitalCC = value;
+  Touch(slot);
   return 1;
 }
 
@@ -143,6 +200,7 @@ int CQRX8Caption708ServiceInfo::GetServiceNumber(int slot) const {
 int CQRX8Caption708ServiceInfo::SetLanguage(int slot, const uint8_t* language) {
   if (language == nullptr || !InRange(slot)) return 0;
   std::memcpy(block.services[slot].language, language, 3);
+  Touch(slot);
   return 1;
 }
 

@@ -38,6 +38,9 @@ class CQRX8Caption708ServiceInfo {
   // Takes another table's block; 1 when it differed (index restarts, change
   // flag set), 0 when equal or null.
   int SetServiceInfo(const ServiceInfoBlock* block);
+  // The same for another table's block, comparing and copying only the slots
+  // either table has touched since they were last at their defaults.
+  int SetServiceInfo(const CQRX8Caption708ServiceInfo& other);
   const ServiceInfoBlock* GetServiceInfoData() const;
   int IsDifferent(const ServiceInfoBlock* block) const;
   int IsServiceDifferent(int slot, const ServiceRecord* record) const;
@@ -53,6 +56,9 @@ class CQRX8Caption708ServiceInfo {
   int FindActiveService(bool fromCurrent);
 
   int SetActive(int slot, int value);
+  // As SetActive(slot, 0) for every slot, then SetActive(0, slot0) and
+  // SetActive(s, 1) for each bit s (1..63) of others.
+  int SetActiveServices(int slot0, uint64_t others);
   int GetActive(int slot) const;
   int SetEasyReader(int slot, int value);
   int GetEasyReader(int slot) const;
@@ -74,8 +80,18 @@ class CQRX8Caption708ServiceInfo {
 
  private:
   static bool InRange(int slot) { return slot >= 0 && slot < kServices; }
+  void Touch(int slot) { touched |= uint64_t{1} << slot; }
+  // The first touched slot at or above from, or -1.
+  int NextTouched(int from) const {
+    if (from >= kServices) return -1;
+    const uint64_t left = touched >> from;
+    return left == 0 ? -1 : from + __builtin_ctzll(left);
+  }
 
   int index;
   ServiceInfoBlock block;
+  // Bit s clear: slot s holds its reset record with line21Field 0. Most
+  // frames touch one or two slots, so the per-frame work follows these.
+  uint64_t touched;
   CQRX8CaptionDebug debug;
 };

@@ -32,6 +32,8 @@ CQRX8CaptionDecoder708::CQRX8CaptionDecoder708() {
   SetDebugFlagShift(0);
   _field1Queue.SetField(1);
   _field2Queue.SetField(2);
+  _servicesQueued = 0;
+  for (int k = 0; k < 64; k++) _services[k].SetQueueFlag(&_servicesQueued, k);
   Reset();
 }
 
@@ -66,7 +68,19 @@ int CQRX8CaptionDecoder708::GetSMPTE334AncPacketFromHardware() {
   const int buffer = static_cast<int>((bufferStatus & qrx8reg::kAncExtractorBuffer) >>
                                       qrx8reg::kAncExtractorBufferShift);
   const int count = ReadAncExtractorByte(buffer, 0);
-  for (int i = 0; i < count; i++) _cdpData[i] = ReadAncExtractorByte(buffer, i + 1);
+  // ReadAncExtractorByte's two accesses per byte, with the card and the
+  // buffer's select bits held across the packet.
+  CQRX8Card* const card = _card;
+  const uint32_t select = (static_cast<uint32_t>(buffer) & qrx8reg::kBufferMask)
+                          << qrx8reg::kAncExtractorSelectShift;
+  for (int i = 0; i < count; i++) {
+    card->WriteRegister(qrx8reg::kAncExtractor,
+                        select | static_cast<uint32_t>(i + 1) << qrx8reg::kAncExtractorIndexShift,
+                        kAllMask, 0);
+    uint32_t value = 0;
+    card->ReadRegister(qrx8reg::kAncExtractor, &value, kAllMask, 0);
+    _cdpData[i] = static_cast<uint8_t>(value & 0xFF);
+  }
   _cdpSize = count;
   return count > 0 ? 1 : 0;
 }
@@ -262,10 +276,8 @@ int CQRX8CaptionDecoder708::ParseCDPServiceInfoSection(int* position, int*) {
       _newSvcInfo.SetServiceRecord(k, &record);
     }
   }
-  if (s & 0x10) {
-    _currSvcInfo.SetServiceInfo(_newSvcInfo.GetServiceInfoData());
-    UpdateServicesFromServiceInfo();
-  }
+  // The services hold copies of the current records: they change only with them.
+  if ((s & 0x10) && _currSvcInfo.SetServiceInfo(_newSvcInfo)) UpdateServicesFromServiceInfo();
   return 1;
 }
 

@@ -109,6 +109,9 @@ class CQRX8CaptionDecoder708 {
 
   CQRX8CaptionDecoder708();
   virtual ~CQRX8CaptionDecoder708();
+  // Its services flag the decoder's own word.
+  CQRX8CaptionDecoder708(const CQRX8CaptionDecoder708&) = delete;
+  CQRX8CaptionDecoder708& operator=(const CQRX8CaptionDecoder708&) = delete;
 
   void Reset();
   void SetCard(CQRX8Card* card);
@@ -149,6 +152,16 @@ class CQRX8CaptionDecoder708 {
   ServiceInfoPointer GetServiceInfo();
   int PeekServiceBlock(int service, int* totalSize, int* blockSize, int* serviceNumber,
                        int* extended);
+  // Bit k set when service k (1..63) holds a byte: a peek at any other finds
+  // nothing. The services flag the blocks they queue; the flags of the ones
+  // emptied since go here.
+  uint64_t ServicesWithData() {
+    for (uint64_t m = _servicesQueued; m != 0; m &= m - 1) {
+      const int k = __builtin_ctzll(m);
+      if (_services[k].QueueEmpty()) _servicesQueued &= ~(uint64_t{1} << k);
+    }
+    return _servicesQueued & ~uint64_t{1};
+  }
   int PopServiceBlock(int service, uint8_t* block);
   int PopServiceBlockData(int service, uint8_t* data);
 
@@ -210,6 +223,7 @@ class CQRX8CaptionDecoder708 {
   CQRX8Caption708ServiceInfo _currSvcInfo;
   CQRX8Caption708ServiceInfo _newSvcInfo;
   CQRX8Caption708Service _services[64];
+  uint64_t _servicesQueued;  // bit k: service k may hold a block
   CQRX8Caption608DataQueue _field1Queue;
   CQRX8Caption608DataQueue _field2Queue;
   CQRX8CaptionDebug debug;

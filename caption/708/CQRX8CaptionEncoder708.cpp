@@ -27,6 +27,16 @@ constexpr RateInfo kRates[9] = {
     {3, 24, 0}, {2, 25, 3}, {1, 25, 3}, {6, 12, 0},
 };
 
+// 32 unused DTVCC triples, FA 00 00: the room a CDP's caption channel packet
+// leaves.
+struct DtvccPadding {
+  uint8_t bytes[3 * 32];
+  constexpr DtvccPadding() : bytes() {
+    for (int i = 0; i < 32; ++i) bytes[3 * i] = 0xFA;
+  }
+};
+constexpr DtvccPadding kDtvccPadding;
+
 int Flag(int32_t value, int bit) { return value ? bit : 0; }
 bool In(int32_t value, int lo, int hi) { return value >= lo && value <= hi; }
 bool ColorOk(const CaptionColor& c, bool withOpacity) {
@@ -53,6 +63,7 @@ CQRX8CaptionEncoder708::CQRX8CaptionEncoder708()
       m_packetSequence(0),
       m_anc334Data{},
       m_anc334Size(0),
+      m_anc334Used(0),
       m_cdpSequence(0),
       m_maxServices(15),
       m_swapCase(0) {
@@ -192,13 +203,16 @@ int CQRX8CaptionEncoder708::MakeCDPCCData(uint8_t* cdp, int index, int ccCount, 
     size = 0;
     result = 0;
   }
-  for (int k = 0; k < dtvcc; ++k) {
+  int k = 0;
+  for (; k < dtvcc && 2 * k < size; ++k) {
     const int at = 2 * k;
-    if (at < size) {
-      triple(true, k == 0 ? 3 : 2, m_packetBuffer[at], at + 1 < size ? m_packetBuffer[at + 1] : 0);
-    } else {
-      triple(false, 2, 0, 0);
-    }
+    triple(true, k == 0 ? 3 : 2, m_packetBuffer[at], at + 1 < size ? m_packetBuffer[at + 1] : 0);
+  }
+  // The rest of the DTVCC room: invalid DTVCC triples.
+  if (k < dtvcc) {
+    const int n = 3 * (dtvcc - k);  // cc_count is 5 bits: at most 31 triples
+    std::memcpy(cdp + p, kDtvccPadding.bytes, static_cast<size_t>(n));
+    p += n;
   }
   *next = p;
   return result;
@@ -254,8 +268,18 @@ int CQRX8CaptionEncoder708::MakeCDPFooter(uint8_t* cdp, int index, int* next) co
   cdp[index + 0] = cdp::kFooterId;
   cdp[index + 1] = static_cast<uint8_t>(m_cdpSequence >> 8);
   cdp[index + 2] = static_cast<uint8_t>(m_cdpSequence);
-  unsigned sum = 0;
-  for (int i = 0; i < index + 3; ++i) sum += cdp[i];
+  // Only the sum modulo 256 counts: four bytes at a time in two 16-bit lanes
+  // (a CDP is at most 255 bytes, far from a lane's overflow).
+  const int n = index + 3;
+  uint32_t lanes = 0;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint32_t w;
+    std::memcpy(&w, cdp + i, 4);
+    lanes += (w & 0x00FF00FFu) + ((w >> 8) & 0x00FF00FFu);
+  }
+  unsigned sum = (lanes & 0xFFFFu) + (lanes >> 16);
+  for (; i < n; ++i) sum += cdp[i];
   cdp[index + 3] = static_cast<uint8_t>((256 - sum % 256) % 256);  // packet_checksum
   *next = index + cdp::kFooterSize;
   return 1;
@@ -275,16 +299,37 @@ int CQRX8CaptionEncoder708::MakeSMPTE334AncChecksum(int dc) {
 int CQRX8CaptionEncoder708::WrapCdp(const uint8_t* cdp, int count) {
   int p = 0;
   MakeSMPTE334AncHeader(0, &p);
-  for (int i = 0; i < count; ++i) m_anc334Data[p++] = CQRX8SMPTEAncData::AddAncParity(cdp[i]);
-  m_ancData.SetAncDataCount(m_anc334Data, count);
-  const int result = MakeSMPTE334AncChecksum(count);
+  int result;
+  if (count >= 0 && count <= 255) {
+    m_ancData.SetAncDataCount(m_anc334Data, count);
+    // The checksum sums DID, SDID, DC and the user words as they are made.
+    uint32_t sum = (m_anc334Data[3] & 0x1FFu) + (m_anc334Data[4] & 0x1FFu) +
+                   (m_anc334Data[5] & 0x1FFu);
+    for (int i = 0; i < count; ++i) {
+      const uint16_t w = CQRX8SMPTEAncData::AddAncParity(cdp[i]);
+      m_anc334Data[p++] = w;
+      sum += w & 0x1FFu;
+    }
+    result = m_ancData.MakeAncChecksumWord(&m_anc334Data[p], sum);
+  } else {
+    for (int i = 0; i < count; ++i) m_anc334Data[p++] = CQRX8SMPTEAncData::AddAncParity(cdp[i]);
+    m_ancData.SetAncDataCount(m_anc334Data, count);
+    result = MakeSMPTE334AncChecksum(count);
+  }
   m_anc334Size = count + 7;
+  if (m_anc334Used < m_anc334Size) m_anc334Used = m_anc334Size;
   return result;
+}
+
+// Words past the ones written since the last clear are zero already.
+void CQRX8CaptionEncoder708::ClearAncWords() {
+  std::memset(m_anc334Data, 0, sizeof m_anc334Data[0] * static_cast<size_t>(m_anc334Used));
+  m_anc334Used = 0;
 }
 
 int CQRX8CaptionEncoder708::MakeSMPTE334AncPacket(int frameRate, int field, uint16_t** words,
                                                   int* count) {
-  std::memset(m_anc334Data, 0, sizeof m_anc334Data);
+  ClearAncWords();
   m_anc334Size = 0;
   int code = 0, ccCount = 0, triples608 = 0;
   int result = 0;
@@ -318,7 +363,7 @@ int CQRX8CaptionEncoder708::MakeSMPTE334AncPacketFromData(const uint8_t* cdp, in
     if (wordCount) *wordCount = 0;
     return 0;
   }
-  std::memset(m_anc334Data, 0, sizeof m_anc334Data);
+  ClearAncWords();
   const int result = WrapCdp(cdp, count);
   if (words) *words = m_anc334Data;
   if (wordCount) *wordCount = m_anc334Size;
@@ -340,11 +385,13 @@ int CQRX8CaptionEncoder708::DoSMPTE334HardwareOutput(int bufferNumber) {
   }
   const uint32_t buffer = (static_cast<uint32_t>(bufferNumber) & qrx8reg::kBufferMask)
                           << qrx8reg::kAncInserterBufferShift;
-  for (int i = 6; i <= m_anc334Size - 2; ++i) {
-    m_card->WriteRegister(qrx8reg::kAncInserterData,
-                          buffer | static_cast<uint32_t>(i - 6) << qrx8reg::kAncInserterIndexShift |
-                              (m_anc334Data[i] & 0xFF),
-                          0xFFFFFFFF, 0);
+  CQRX8Card* const card = m_card;
+  const uint16_t* const words = m_anc334Data + 6;
+  const uint32_t bytes = static_cast<uint32_t>(m_anc334Size - 7);
+  for (uint32_t i = 0; i < bytes; ++i) {
+    card->WriteRegister(qrx8reg::kAncInserterData,
+                        buffer | i << qrx8reg::kAncInserterIndexShift | (words[i] & 0xFFu),
+                        0xFFFFFFFF, 0);
   }
   m_card->WriteRegister(qrx8reg::kAncCommand, qrx8reg::kAncCommandValue, 0xFFFFFFFF, 0);
   m_card->WriteRegister(qrx8reg::kAncControl,
@@ -370,8 +417,16 @@ int CQRX8CaptionEncoder708::SetServiceActive(int index, int active) {
   return m_serviceInfo.SetActive(index, active);
 }
 
+int CQRX8CaptionEncoder708::SetServicesActive(int service0, uint64_t services) {
+  return m_serviceInfo.SetActiveServices(service0, services);
+}
+
 int CQRX8CaptionEncoder708::SetServiceInfo(const ServiceInfoBlock* block) {
   return m_serviceInfo.SetServiceInfo(block);
+}
+
+int CQRX8CaptionEncoder708::SetServiceInfo(const CQRX8Caption708ServiceInfo& table) {
+  return m_serviceInfo.SetServiceInfo(table);
 }
 
 int CQRX8CaptionEncoder708::SetDebugFlags(uint32_t flags) {
@@ -447,7 +502,16 @@ int CQRX8CaptionEncoder708::CheckIndex(const char* name, int index, int length) 
 int CQRX8CaptionEncoder708::WriteCommand(const char* name, int index, const uint8_t* bytes,
                                          int length, int* next) {
   if (!CheckIndex(name, index, length)) return 0;
-  std::memcpy(m_packetBuffer + index, bytes, length);
+  // Most commands are a byte or two: no library call for those.
+  uint8_t* to = m_packetBuffer + index;
+  if (length == 1) {
+    to[0] = bytes[0];
+  } else if (length == 2) {
+    to[0] = bytes[0];
+    to[1] = bytes[1];
+  } else {
+    std::memcpy(to, bytes, length);
+  }
   if (next) *next = index + length;
   return 1;
 }

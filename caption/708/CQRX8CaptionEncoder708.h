@@ -44,7 +44,11 @@ class CQRX8CaptionEncoder708 {
 
   // --- services announced in ccsvcinfo ---
   int SetServiceActive(int index, int active);
+  // Service 0 active as service0, services 1..63 as the bits of services,
+  // every other inactive.
+  int SetServicesActive(int service0, uint64_t services);
   int SetServiceInfo(const ServiceInfoBlock* block);
+  int SetServiceInfo(const CQRX8Caption708ServiceInfo& table);
 
   // --- debug settings, passed on to the service information ---
   int SetDebugFlags(uint32_t flags);
@@ -132,6 +136,7 @@ class CQRX8CaptionEncoder708 {
   int MakeCDPFooter(uint8_t* cdp, int index, int* next) const;
   int MakeSMPTE334AncChecksum(int dc);
   int WrapCdp(const uint8_t* cdp, int count);
+  void ClearAncWords();  // all of m_anc334Data to 0
   void SwapCaseField1();
   static uint8_t SwapCase(uint8_t code);
   static uint8_t AddOddParity(uint8_t code);
@@ -145,6 +150,7 @@ class CQRX8CaptionEncoder708 {
   int m_packetSequence;
   uint16_t m_anc334Data[kAncWords];
   int m_anc334Size;
+  int m_anc334Used;  // m_anc334Data holds zeros from here on
   uint16_t m_cdpSequence;
   CQRX8Caption708ServiceInfo m_serviceInfo;
   int m_maxServices;

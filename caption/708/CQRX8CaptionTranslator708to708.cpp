@@ -85,7 +85,7 @@ void CQRX8CaptionTranslator708to708::GetDebugParseResults(CDPParseResults* out) 
 }
 
 int CQRX8CaptionTranslator708to708::Translate(int frameRate, int field) {
-  encoder.SetServiceInfo(decoder.GetServiceInfo());
+  encoder.SetServiceInfo(decoder.GetCurrentServiceInfo());
   uint8_t c1, c2;
   int valid;
   if (field == 1 || field == 2) {
@@ -111,8 +111,12 @@ int CQRX8CaptionTranslator708to708::Translate708(int frameRate) {
   uint8_t* packet = encoder.StartCaptionChannelPacket();
   int p = 1;  // byte 0 is the packet header
   const int limit = GetMax708BytesPerFrame(frameRate) - 1;
-  for (int k = 1; k <= 63; k++) {
-    if (!AddServiceBlock(k, packet, p, limit, &p)) return 1;
+  // A service with an empty queue adds nothing and, while the packet has
+  // room below its 127-byte bound, cannot refuse: most frames carry one or
+  // two services, so only those are asked.
+  const uint64_t asked = limit <= kMaxPacketPosition + 1 ? decoder.ServicesWithData() : ~uint64_t{1};
+  for (uint64_t m = asked & ~uint64_t{1}; m != 0; m &= m - 1) {
+    if (!AddServiceBlock(__builtin_ctzll(m), packet, p, limit, &p)) return 1;
   }
   // A packet that does not close goes out empty; the frame goes on.
   encoder.CloseCaptionChannelPacket(p);

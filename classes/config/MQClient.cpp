@@ -444,6 +444,11 @@ void MQClient::DeliverInteger(ConfigEvent* event, const ConfigReply& reply) {
   event->SetStamp(&reply.stamp);
 }
 
+bool MQClient::ClientQueueEmpty() const {
+  struct msqid_ds state;
+  return msgctl(_ClientQ, IPC_STAT, &state) == 0 && state.msg_qnum == 0;
+}
+
 int MQClient::WaitForConfigEvent(ConfigEvent* event, int timeoutMs, int pollMs) {
   if (event == nullptr) return 0;
   // Only one waiter per client: while the listener thread waits, a caller
@@ -458,6 +463,13 @@ int MQClient::WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs) {
     DeliverInteger(event, _HeldEvent);
     _EventPending = 0;
     return 1;
+  }
+  // The frame loop polls every frame and the queue is nearly always empty:
+  // one look at its message count then stands for the receives of both
+  // kinds of change, which would find nothing.
+  if (timeoutMs == 0 && ClientQueueEmpty()) {
+    _RepeatCount = 0;
+    return 0;
   }
   const timespec pause = MakePause(pollMs);
   CTimeVal watch;

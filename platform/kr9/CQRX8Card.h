@@ -5,6 +5,10 @@
 
 #include "platform/kr9/QRX8Types.h"
 
+namespace kr9sim {
+class KR9Sim;
+}
+
 class CQRX8Card {
  public:
   CQRX8Card(unsigned short boardNumber, bool displayErrorMessage, unsigned short deviceId,
@@ -29,4 +33,5 @@ class CQRX8Card {
 
  private:
   bool opened_;
+  kr9sim::KR9Sim* sim_;  // the card this object drives
 };

@@ -9,12 +9,36 @@
 
 #include "platform/kr9/KR9SimScc.h"
 #include "platform/kr9/KR9SimScript.h"
+#include "platform/kr9/KR9SimScriptReader.h"
 #include "platform/kr9/KR9SimTextFile.h"
 #include "platform/kr9/QRX8CaptionRegisters.h"
 
 namespace kr9sim {
 
 namespace {
+
+constexpr size_t kCaptureBufferBytes = 64u << 10;
+// The longest capture line: its words and 255 CDP bytes in hex.
+constexpr size_t kCaptureLineBytes = 96 + 2 * 256;
+
+// "00" to "ff": a capture line's CDP bytes, two digits at a time; and "00"
+// to "99" for its numbers.
+struct HexPairs {
+  char text[512];
+  char decimal[200];
+  constexpr HexPairs() : text(), decimal() {
+    const char* digits = "0123456789abcdef";
+    for (int i = 0; i < 256; ++i) {
+      text[2 * i] = digits[i >> 4];
+      text[2 * i + 1] = digits[i & 0xF];
+    }
+    for (int i = 0; i < 100; ++i) {
+      decimal[2 * i] = digits[i / 10];
+      decimal[2 * i + 1] = digits[i % 10];
+    }
+  }
+};
+constexpr HexPairs kHexPairs;
 
 // Exit status of a run whose script could not be loaded.
 constexpr int kBadScriptStatus = 1;
@@ -63,6 +87,7 @@ KR9Sim& KR9Sim::Instance() {
 }
 
 KR9Sim::KR9Sim() {
+  scriptStep_.frame.cdp.reserve(256);
   std::memset(regs_, 0, sizeof regs_);
   std::memset(inBuffers_, 0, sizeof inBuffers_);
   std::memset(outBuffers_, 0, sizeof outBuffers_);
@@ -83,6 +108,8 @@ void KR9Sim::Reset() {
   standard_ = 5;
   steps_.clear();
   head_ = 0;
+  scripts_.clear();
+  scriptStepRead_ = false;
   emptyLeft_ = 0;
   pendingFrames_ = 0;
   freeRun_ = false;
@@ -113,7 +140,7 @@ void KR9Sim::SetConversion(uint32_t code) {
 
 void KR9Sim::SetFrameRate(int rate) { ChangeRate(rate); }
 void KR9Sim::SetStandard(int standard) { standard_ = standard; }
-int KR9Sim::FrameRate() const { return rate_; }
+
 
 void KR9Sim::SetRegister(uint32_t reg, uint32_t value) {
   if (reg < kRegisterCount) regs_[reg] = value;
@@ -140,30 +167,70 @@ int64_t KR9Sim::CurrentFrame() const { return currentFrame_; }
 int64_t KR9Sim::VirtualTimeUs() const { return nowUs_; }
 
 bool KR9Sim::LoadScript(const std::string& path, std::string* error) {
-  std::string text;
-  if (!KR9SimTextFile::Read(path, "script ", &text, error)) return false;
-  return ParseScript(text, DirectoryOf(path), error);
+  const int rate = QueuedRate();
+  auto check = std::make_unique<KR9SimScriptReader>(DirectoryOf(path), rate);
+  auto play = std::make_unique<KR9SimScriptReader>(DirectoryOf(path), rate);
+  if (!check->OpenFile(path, error) || !play->OpenFile(path, error)) return false;
+  return QueueScript(std::move(check), std::move(play), error);
 }
 
 bool KR9Sim::ParseScript(const std::string& text, const std::string& baseDir,
                          std::string* error) {
+  const int rate = QueuedRate();
+  auto check = std::make_unique<KR9SimScriptReader>(baseDir, rate);
+  auto play = std::make_unique<KR9SimScriptReader>(baseDir, rate);
+  check->OpenText(text);
+  play->OpenText(text);
+  return QueueScript(std::move(check), std::move(play), error);
+}
+
+int KR9Sim::QueuedRate() const {
   // Timecodes of an scc directive count at the rate in force where it stands.
   int rate = rate_;
   for (size_t i = head_; i < steps_.size(); ++i) {
-    if (steps_[i].kind == Step::kBoard && steps_[i].rate >= 0) rate = steps_[i].rate;
+    const Step& s = steps_[i];
+    if ((s.kind == Step::kBoard || s.kind == Step::kScript) && s.rate >= 0) rate = s.rate;
   }
-  std::vector<Step> steps;
-  if (!KR9SimScript::Parse(text, baseDir, rate, &steps, error)) return false;
+  return rate;
+}
+
+// The first reading checks the whole script and counts its frames, keeping
+// none; the second plays it as the frames are delivered.
+bool KR9Sim::QueueScript(std::unique_ptr<KR9SimScriptReader> check,
+                         std::unique_ptr<KR9SimScriptReader> play, std::string* error) {
+  uint64_t frames = 0;
+  Step s;
+  std::string message;
+  while (check->Next(&s, &message)) {
+    if (s.kind == Step::kFrame) ++frames;
+    if (s.kind == Step::kEmptyFrames) frames += static_cast<uint64_t>(s.count);
+  }
+  if (!message.empty()) {
+    if (error) *error = message;
+    return false;
+  }
+  Compact();
+  std::vector<Step> steps(1);
+  steps[0].kind = Step::kScript;
+  steps[0].script = scripts_.size();
+  steps[0].rate = check->Rate();
+  scripts_.push_back(std::move(play));
+  pendingFrames_ += frames;
   AppendSteps(&steps);
   return true;
 }
 
-void KR9Sim::AppendSteps(std::vector<Step>* steps) {
-  freeRun_ = false;
+void KR9Sim::Compact() {
   if (head_ > 0 && head_ == steps_.size()) {
     steps_.clear();
+    scripts_.clear();
     head_ = 0;
   }
+}
+
+void KR9Sim::AppendSteps(std::vector<Step>* steps) {
+  freeRun_ = false;
+  Compact();
   for (Step& s : *steps) {
     if (s.kind == Step::kFrame) ++pendingFrames_;
     if (s.kind == Step::kEmptyFrames) {
@@ -177,15 +244,63 @@ void KR9Sim::AppendSteps(std::vector<Step>* steps) {
   FrameAvailable();
 }
 
+Step* KR9Sim::Head() {
+  while (head_ < steps_.size()) {
+    Step& s = steps_[head_];
+    if (s.kind != Step::kScript) return &s;
+    if (scriptStepRead_) return &scriptStep_;
+    std::string error;
+    if (scripts_[s.script]->Next(&scriptStep_, &error)) {
+      scriptStepRead_ = true;
+      return &scriptStep_;
+    }
+    // Checked before it played: only a file changed since can fail here.
+    if (!error.empty()) std::fprintf(stderr, "kr9sim: %s\n", error.c_str());
+    scripts_[s.script].reset();
+    ++head_;
+  }
+  return nullptr;
+}
+
+void KR9Sim::PopHead() {
+  if (steps_[head_].kind == Step::kScript) {
+    scriptStepRead_ = false;
+  } else {
+    ++head_;
+  }
+}
+
 void KR9Sim::SetEndHandler(void (*handler)()) { endHandler_ = handler; }
 
 bool KR9Sim::OpenCapture(const std::string& path) {
   CloseCapture();
   capture_ = std::fopen(path.c_str(), "w");
+  // Lines gather in the card's buffer and go out a buffer at a time, unless
+  // frames are paced in real time.
+  if (capture_) captureBuffer_.resize(kCaptureBufferBytes);
+  captureUsed_ = 0;
   return capture_ != nullptr;
 }
 
+char* KR9Sim::CaptureRoom() {
+  if (captureBuffer_.size() - captureUsed_ < kCaptureLineBytes) FlushCapture();
+  return captureBuffer_.data() + captureUsed_;
+}
+
+void KR9Sim::CaptureLineDone(size_t bytes) {
+  captureUsed_ += bytes;
+  if (realtime_ || freeRun_) FlushCapture();
+}
+
+void KR9Sim::FlushCapture() {
+  if (!capture_) return;
+  if (captureUsed_ > 0) std::fwrite(captureBuffer_.data(), 1, captureUsed_, capture_);
+  captureUsed_ = 0;
+  std::fflush(capture_);
+}
+
 void KR9Sim::CloseCapture() {
+  FlushCapture();
   if (capture_) std::fclose(capture_);
   capture_ = nullptr;
 }
@@ -248,8 +363,7 @@ void KR9Sim::LoadEnvironment() {
     }
     // A script that cannot be played must not pass for a run without
     // captions: the run ends here, with the capture file left empty.
-    if (capture_) std::fclose(capture_);
-    capture_ = nullptr;
+    CloseCapture();
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(kBadScriptStatus);
@@ -258,7 +372,7 @@ void KR9Sim::LoadEnvironment() {
 
 void KR9Sim::PowerOff() {
   KR9Sim& sim = Instance();
-  if (sim.capture_) std::fflush(sim.capture_);
+  sim.FlushCapture();
   std::fflush(stdout);
   std::fflush(stderr);
   // _exit, not exit: the converter is still inside its loop, so its
@@ -290,34 +404,28 @@ int64_t KR9Sim::Boundary(int64_t frame) const {
 }
 
 bool KR9Sim::FrameAvailable() {
-  while (head_ < steps_.size()) {
-    const Step& s = steps_[head_];
-    if (s.kind == Step::kFrame) return true;
-    if (s.kind == Step::kEmptyFrames) {
-      if (emptyLeft_ == 0) emptyLeft_ = s.count;
+  while (Step* s = Head()) {
+    if (s->kind == Step::kFrame) return true;
+    if (s->kind == Step::kEmptyFrames) {
+      if (emptyLeft_ == 0) emptyLeft_ = s->count;
       return true;
     }
-    if (s.kind == Step::kBoard) ApplyBoard(s);
-    if (s.kind == Step::kRegister) SetRegister(s.reg, s.value);
-    ++head_;
+    if (s->kind == Step::kBoard) ApplyBoard(*s);
+    if (s->kind == Step::kRegister) SetRegister(s->reg, s->value);
+    PopHead();
   }
   return freeRun_;
 }
 
 void KR9Sim::LatchNextFrame() {
-  if (head_ >= steps_.size()) {  // free run
+  Step* s = Head();
+  if (s == nullptr) {  // free run
     Latch(nullptr);
     return;
   }
-  const Step& s = steps_[head_];
   --pendingFrames_;
-  if (s.kind == Step::kFrame) {
-    Latch(&s.frame);
-    ++head_;
-  } else {
-    Latch(&s.frame);
-    if (--emptyLeft_ == 0) ++head_;
-  }
+  Latch(&s->frame);
+  if (s->kind == Step::kFrame || --emptyLeft_ == 0) PopHead();
 }
 
 void KR9Sim::Latch(const Frame* frame) {
@@ -375,18 +483,52 @@ void KR9Sim::AdvanceTo(int64_t us) {
 }
 
 void KR9Sim::EndOfFrames() {
+  FlushCapture();  // the script's last lines are out
   if (endHandler_) endHandler_();
 }
 
-bool KR9Sim::Write(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) {
+bool KR9Sim::WriteAny(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) {
   if (reg >= kRegisterCount) return false;
-  const uint32_t bits = shift >= 32 ? 0 : (value << shift) & mask;
-  const uint32_t before = regs_[reg];
-  uint32_t after = (before & ~mask) | bits;
   ++writeCount_;
   if (recording_) {
     writes_.push_back(RegisterWrite{currentFrame_ < 0 ? 0 : currentFrame_, reg, value, mask, shift});
   }
+  return Store(reg, value, mask, shift);
+}
+
+bool KR9Sim::Store(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) {
+  const uint32_t bits = shift >= 32 ? 0 : (value << shift) & mask;
+  const uint32_t before = regs_[reg];
+  const uint32_t after = (before & ~mask) | bits;
+  switch (reg) {
+    case qrx8reg::kAncExtractor: {
+      const uint32_t b = (after >> qrx8reg::kAncExtractorSelectShift) & qrx8reg::kBufferMask;
+      const uint32_t i = (after >> qrx8reg::kAncExtractorIndexShift) & 0xFF;
+      regs_[reg] = (after & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) |
+                   (before & qrx8reg::kAncExtractorBuffer) | inBuffers_[b][i];
+      return true;
+    }
+    case qrx8reg::kAncInserterData: {
+      const uint32_t b = (after >> qrx8reg::kAncInserterBufferShift) & qrx8reg::kBufferMask;
+      outBuffers_[b][(after >> qrx8reg::kAncInserterIndexShift) & 0xFF] =
+          static_cast<uint8_t>(after);
+      lastOutBuffer_ = static_cast<int>(b);
+      regs_[reg] = after;
+      return true;
+    }
+    case qrx8reg::kFieldStatus:
+    case qrx8reg::kTranslatorSwitch:
+    case qrx8reg::kAncPresent:
+    case qrx8reg::kAncControl:
+      return WriteControl(reg, before, after, bits, mask);
+    default:
+      regs_[reg] = after;
+      return true;
+  }
+}
+
+bool KR9Sim::WriteControl(uint32_t reg, uint32_t before, uint32_t after, uint32_t bits,
+                          uint32_t mask) {
   switch (reg) {
     case qrx8reg::kFieldStatus:
       after = (after & ~qrx8reg::kFieldStatusField2) | (before & qrx8reg::kFieldStatusField2);
@@ -394,38 +536,17 @@ bool KR9Sim::Write(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) 
     case qrx8reg::kAncPresent:
       after = (after & ~1u) | (before & 1u);
       break;
-    case qrx8reg::kAncExtractor: {
-      // The write selects a byte of an incoming buffer; the status bits and
-      // the byte itself are the card's.
-      const uint32_t b = (after >> qrx8reg::kAncExtractorSelectShift) & qrx8reg::kBufferMask;
-      const uint32_t i = (after >> qrx8reg::kAncExtractorIndexShift) & 0xFF;
-      after = (after & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) |
-              (before & qrx8reg::kAncExtractorBuffer) | inBuffers_[b][i];
-      break;
-    }
     case qrx8reg::kAncControl:
       after = (after & ~(qrx8reg::kAncControlParity | qrx8reg::kAncControlInsert)) |
               (before & qrx8reg::kAncControlParity);
       regs_[reg] = after;
       if (bits & qrx8reg::kAncControlInsert) Commit((before & ~mask) | bits);
       return true;
-    case qrx8reg::kAncInserterData:
-      outBuffers_[(after >> qrx8reg::kAncInserterBufferShift) & qrx8reg::kBufferMask]
-                 [(after >> qrx8reg::kAncInserterIndexShift) & 0xFF] = static_cast<uint8_t>(after);
-      lastOutBuffer_ =
-          static_cast<int>((after >> qrx8reg::kAncInserterBufferShift) & qrx8reg::kBufferMask);
-      break;
     default:
       break;
   }
   regs_[reg] = after;
   if (reg == qrx8reg::kTranslatorSwitch) SwitchWritten(before, after);
-  return true;
-}
-
-bool KR9Sim::Read(uint32_t reg, uint32_t* value, uint32_t mask, uint32_t shift) {
-  if (reg >= kRegisterCount || !value) return false;
-  *value = shift >= 32 ? 0 : (regs_[reg] & mask) >> shift;
   return true;
 }
 
@@ -435,8 +556,10 @@ void KR9Sim::SwitchWritten(uint32_t before, uint32_t after) {
   const int on = (after & qrx8reg::kTranslatorSwitchBit) ? 1 : 0;
   if (recording_) switchChanges_.emplace_back(frame, on);
   if (capture_) {
-    std::fprintf(capture_, "frame=%lld switch=%d\n", static_cast<long long>(frame), on);
-    std::fflush(capture_);
+    char* line = CaptureRoom();
+    const int n = std::snprintf(line, kCaptureLineBytes, "frame=%lld switch=%d\n",
+                                static_cast<long long>(frame), on);
+    if (n > 0) CaptureLineDone(static_cast<size_t>(n));
   }
 }
 
@@ -458,18 +581,56 @@ void KR9Sim::Commit(uint32_t control) {
     packets_.push_back(std::move(p));
   }
   if (capture_) {
-    static const char kHex[] = "0123456789abcdef";
-    char line[128 + 2 * 256];
-    int n = std::snprintf(line, 128, "frame=%lld buffer=%d did=0x%02x sdid=0x%02x dc=%d cdp=",
-                          static_cast<long long>(frame), lastOutBuffer_, did, sdid, dc);
-    if (n < 0) return;
-    for (int i = 0; i < dc; ++i) {
-      line[n++] = kHex[bytes[i] >> 4];
-      line[n++] = kHex[bytes[i] & 0xF];
+    // frame=<n> buffer=<b> did=0x<hh> sdid=0x<hh> dc=<n> cdp=<hex>
+    char* const line = CaptureRoom();
+    char* p = line;
+    const auto text = [&p](const char* s, size_t n) {
+      std::memcpy(p, s, n);
+      p += n;
+    };
+    const auto number = [&p](uint64_t v) {
+      char digits[20];
+      int n = 20;
+      while (v >= 100) {  // two digits a division, from the 00-99 half of the table
+        n -= 2;
+        std::memcpy(digits + n, kHexPairs.decimal + 2 * (v % 100), 2);
+        v /= 100;
+      }
+      if (v >= 10) {
+        n -= 2;
+        std::memcpy(digits + n, kHexPairs.decimal + 2 * v, 2);
+      } else {
+        digits[--n] = static_cast<char>('0' + v);
+      }
+      std::memcpy(p, digits + n, static_cast<size_t>(20 - n));
+      p += 20 - n;
+    };
+    const auto hex = [&p](uint8_t b) {
+      std::memcpy(p, kHexPairs.text + 2 * b, 2);
+      p += 2;
+    };
+    text("frame=", 6);
+    number(static_cast<uint64_t>(frame));
+    text(" buffer=", 8);
+    number(static_cast<uint64_t>(lastOutBuffer_));
+    text(" did=0x", 7);
+    hex(did);
+    text(" sdid=0x", 8);
+    hex(sdid);
+    text(" dc=", 4);
+    number(static_cast<uint64_t>(dc));
+    text(" cdp=", 5);
+    int i = 0;
+    for (; i + 4 <= dc; i += 4) {
+      std::memcpy(p, kHexPairs.text + 2 * bytes[i], 2);
+      std::memcpy(p + 2, kHexPairs.text + 2 * bytes[i + 1], 2);
+      std::memcpy(p + 4, kHexPairs.text + 2 * bytes[i + 2], 2);
+      std::memcpy(p + 6, kHexPairs.text + 2 * bytes[i + 3], 2);
+      p += 8;
     }
-    line[n++] = '\n';
-    std::fwrite(line, 1, static_cast<size_t>(n), capture_);
-    std::fflush(capture_);
+    for (; i < dc; ++i) hex(bytes[i]);
+    *p++ = '\n';
+    CaptureLineDone(static_cast<size_t>(p - line));
   }
 }
 

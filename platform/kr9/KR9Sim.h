@@ -5,13 +5,18 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/kr9/QRX8CaptionRegisters.h"
+
 class CQRX8Card;
 
 namespace kr9sim {
+
+class KR9SimScriptReader;
 
 // CEA-608 null pair 0x80 0x80 as sent, odd parity bits set: what line 21
 // carries when there is nothing to say.
@@ -48,10 +53,10 @@ struct RegisterWrite {
 };
 
 // One queued step of a frame script: a frame, a run of frames without caption
-// bytes, or a sticky setting that takes effect before the next frame is
-// delivered.
+// bytes, a sticky setting that takes effect before the next frame is
+// delivered, or a script whose steps are read as their frames are delivered.
 struct Step {
-  enum Kind { kFrame, kEmptyFrames, kBoard, kRegister };
+  enum Kind { kFrame, kEmptyFrames, kBoard, kRegister, kScript };
   Kind kind = kFrame;
   Frame frame;         // kFrame; kEmptyFrames: the pairs each of its frames gives
   int64_t count = 0;   // kEmptyFrames
@@ -61,6 +66,7 @@ struct Step {
   int standard = -1;
   uint32_t reg = 0;    // kRegister
   uint32_t value = 0;
+  size_t script = 0;   // kScript: its reader; rate: the rate in force behind it
 };
 
 class KR9Sim {
@@ -82,7 +88,7 @@ class KR9Sim {
   void SetConversion(uint32_t code);  // register 131 bits 27-24
   void SetFrameRate(int rate);
   void SetStandard(int standard);
-  int FrameRate() const;
+  int FrameRate() const { return rate_; }
   // "reg R V": register R reads V from here on.
   void SetRegister(uint32_t reg, uint32_t value);
 
@@ -92,8 +98,11 @@ class KR9Sim {
   int64_t CurrentFrame() const;  // -1 before the first frame event
   int64_t VirtualTimeUs() const;
 
-  // Frame scripts. On failure *error holds "LINE: message" and nothing is
-  // queued.
+  // Frame scripts. The whole script and every file it names are checked
+  // first; their steps are then read as the frames are delivered, so what the
+  // card holds of a script of any length is a line of it and a line of the
+  // caption file it plays. On failure *error holds "LINE: message" and
+  // nothing is queued.
   bool LoadScript(const std::string& path, std::string* error);
   bool ParseScript(const std::string& text, const std::string& baseDir, std::string* error);
 
@@ -136,11 +145,39 @@ class KR9Sim {
   // _exit(0): the device powers off, nothing of the converter is torn down.
   static void PowerOff();
 
-  // Card side, what CQRX8Card calls.
+  // Card side, what CQRX8Card calls. A frame's CDPs cost a register access
+  // per byte, so the whole-register writes of the extractor's select and the
+  // inserter's bytes, and every read, are inline; Store does the rest.
   bool CardOpened() const { return opened_; }
   int Standard() const { return standard_; }
-  bool Write(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift);
-  bool Read(uint32_t reg, uint32_t* value, uint32_t mask, uint32_t shift);
+  bool Write(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) {
+    const bool whole = mask == 0xFFFFFFFFu && shift == 0 && !recording_;
+    if (reg == qrx8reg::kAncInserterData && whole) {
+      ++writeCount_;
+      const uint32_t b = (value >> qrx8reg::kAncInserterBufferShift) & qrx8reg::kBufferMask;
+      outBuffers_[b][(value >> qrx8reg::kAncInserterIndexShift) & 0xFF] =
+          static_cast<uint8_t>(value);
+      lastOutBuffer_ = static_cast<int>(b);
+      regs_[reg] = value;
+      return true;
+    }
+    if (reg == qrx8reg::kAncExtractor && whole) {
+      // The write selects a byte of an incoming buffer; the status bits and
+      // the byte itself are the card's.
+      ++writeCount_;
+      const uint32_t b = (value >> qrx8reg::kAncExtractorSelectShift) & qrx8reg::kBufferMask;
+      regs_[reg] = (value & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) |
+                   (regs_[reg] & qrx8reg::kAncExtractorBuffer) |
+                   inBuffers_[b][(value >> qrx8reg::kAncExtractorIndexShift) & 0xFF];
+      return true;
+    }
+    return WriteAny(reg, value, mask, shift);
+  }
+  bool Read(uint32_t reg, uint32_t* value, uint32_t mask, uint32_t shift) const {
+    if (reg >= kRegisterCount || !value) return false;
+    *value = shift >= 32 ? 0 : (regs_[reg] & mask) >> shift;
+    return true;
+  }
   bool EnableEvent(uint32_t enable, uint32_t event);
   bool EventCount(uint32_t event, uint32_t* count) const;
   bool WaitForEvent(uint32_t event, uint32_t timeoutMs);
@@ -153,7 +190,26 @@ class KR9Sim {
   KR9Sim();
   ~KR9Sim();
 
+  // The effect of a write of a register in range.
+  bool Store(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift);
+  // Any write: checked, kept while recording, then done.
+  bool WriteAny(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift);
+  bool WriteControl(uint32_t reg, uint32_t before, uint32_t after, uint32_t bits, uint32_t mask);
   void AppendSteps(std::vector<Step>* steps);
+  void Compact();  // drops the steps used up
+  int QueuedRate() const;  // the frame-rate index behind the queued steps
+  bool QueueScript(std::unique_ptr<KR9SimScriptReader> check,
+                   std::unique_ptr<KR9SimScriptReader> play, std::string* error);
+  // The step at the head of the queue, a script's next one in its place;
+  // null when none is left.
+  Step* Head();
+  void PopHead();
+  // Room for a capture line at the end of the buffer; CaptureLineDone counts
+  // it in, and the buffer goes out per line when someone may watch the file
+  // grow: frames paced in real time.
+  char* CaptureRoom();
+  void CaptureLineDone(size_t bytes);
+  void FlushCapture();
   void ApplyBoard(const Step& step);
   void ChangeRate(int rate);
   // Applies the settings queued before the next frame; true when a frame
@@ -179,6 +235,9 @@ class KR9Sim {
 
   std::vector<Step> steps_;
   size_t head_ = 0;
+  std::vector<std::unique_ptr<KR9SimScriptReader>> scripts_;
+  Step scriptStep_;  // the next step of the script at the head
+  bool scriptStepRead_ = false;
   int64_t emptyLeft_ = 0;  // frames left of the head kEmptyFrames step
   uint64_t pendingFrames_ = 0;
   bool freeRun_ = false;
@@ -192,6 +251,8 @@ class KR9Sim {
 
   void (*endHandler_)() = nullptr;
   FILE* capture_ = nullptr;
+  std::vector<char> captureBuffer_;  // lines not yet written to capture_
+  size_t captureUsed_ = 0;
   bool realtime_ = false;
   bool wallAnchored_ = false;
   int64_t wallAnchorUs_ = 0;

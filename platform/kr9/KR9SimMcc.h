@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/kr9/KR9Sim.h"
+#include "platform/kr9/KR9SimTextFile.h"
 
 namespace kr9sim {
 
@@ -29,6 +30,33 @@ class KR9SimMcc {
   // FA 00 00, P FB 80 80, Q FC 80 80, R FD 80 80, S 96 69, T 61 01,
   // U E1 00 00 00, Z 00. False on any other character or an odd hex digit.
   static bool DecodePacket(const std::string& text, std::vector<uint8_t>* bytes);
+  // The same for text[from, to).
+  static bool DecodePacket(const std::string& text, size_t from, size_t to,
+                           std::vector<uint8_t>* bytes);
+
+  // The file's steps one at a time, as the card plays them: a line is read
+  // when the one before is used up.
+  class Reader {
+   public:
+    Reader(KR9SimTextFile::LineReader* lines, int rate);
+    // The next step into *step; false at the end, or on an error with
+    // *error set as Parse gives it.
+    bool Next(Step* step, std::string* error);
+
+   private:
+    bool Fail(const std::string& message, std::string* error);
+
+    KR9SimTextFile::LineReader* lines_;
+    int countRate_;
+    bool drop_ = false;
+    std::string line_;
+    std::string tc_;
+    std::vector<uint8_t> packet_;
+    bool header_ = false;
+    int64_t first_ = -1;  // frame number of the first timecode
+    int64_t played_ = 0;  // frames given since the first timecode
+    bool pending_ = false;  // the line read last still gives its frame
+  };
 };
 
 }  // namespace kr9sim

@@ -1,5 +1,4 @@
 #include "platform/kr9/KR9SimScc.h"
-#include "platform/kr9/KR9SimTextFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -31,6 +30,31 @@ int TwoDigits(const std::string& s, size_t at) {
   return (a - '0') * 10 + (b - '0');
 }
 
+// A line-21 source sends the null pair on both fields in every frame without
+// caption bytes, and the card takes it as valid.
+Frame IdleFrame() {
+  Frame idle;
+  idle.f1 = static_cast<int>(kNullPair);
+  idle.f2 = static_cast<int>(kNullPair);
+  return idle;
+}
+const Frame kIdle = IdleFrame();
+
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+// The four hex digits of a caption word at line[p, q); false if it is not one.
+bool Word(const std::string& line, size_t p, size_t q, uint32_t* value) {
+  if (q - p != 4) return false;
+  uint32_t v = 0;
+  for (size_t i = p; i < q; ++i) {
+    const int d = KR9SimTextFile::HexDigit(line[i]);
+    if (d < 0) return false;
+    v = v << 4 | static_cast<uint32_t>(d);
+  }
+  *value = v;
+  return true;
+}
+
 }  // namespace
 
 int64_t KR9SimScc::TimecodeToFrame(const std::string& tc, int rate) {
@@ -57,71 +81,116 @@ int64_t KR9SimScc::TimecodeToFrame(const std::string& tc, int rate) {
 
 bool KR9SimScc::Load(const std::string& path, int rate, std::vector<Step>* steps,
                      std::string* error) {
-  return KR9SimTextFile::ReadAndParse(
-      path, error, [&](const std::string& text) { return Parse(text, rate, steps, error); });
+  KR9SimTextFile::LineReader lines;
+  if (!lines.Open(path, "", error)) return false;
+  std::vector<Step> out;
+  Reader reader(&lines, rate);
+  Step s;
+  error->clear();
+  while (reader.Next(&s, error)) out.push_back(s);
+  if (!error->empty()) return false;
+  for (Step& step : out) steps->push_back(std::move(step));
+  return true;
 }
 
 bool KR9SimScc::Parse(const std::string& text, int rate, std::vector<Step>* steps,
                       std::string* error) {
-  std::vector<Step> out;
-  // A line-21 source sends the null pair on both fields in every frame
-  // without caption bytes, and the card takes it as valid.
-  Frame idle;
-  idle.f1 = static_cast<int>(kNullPair);
-  idle.f2 = static_cast<int>(kNullPair);
-  bool header = false;
-  int64_t first = -1;     // frame number of the first timecode
-  int64_t previous = -1;  // frame number of the previous timecode
-  int64_t played = 0;     // frames queued since the first timecode
   KR9SimTextFile::LineReader lines(text);
-  auto fail = [&](const std::string& message) { return lines.Fail(message, error); };
-  std::string line;
-  while (lines.NextCaptionLine(&line)) {
-    if (line.empty()) continue;
-    if (!header) {
-      if (line != "Scenarist_SCC V1.0") return fail("expected \"Scenarist_SCC V1.0\"");
-      header = true;
+  std::vector<Step> out;
+  Reader reader(&lines, rate);
+  Step s;
+  std::string message;
+  while (reader.Next(&s, &message)) out.push_back(s);
+  if (!message.empty()) {
+    *error = message;
+    return false;
+  }
+  for (Step& step : out) steps->push_back(std::move(step));
+  return true;
+}
+
+KR9SimScc::Reader::Reader(KR9SimTextFile::LineReader* lines, int rate)
+    : lines_(lines), rate_(rate) {
+  line_.reserve(1024);  // playing the file then does not allocate
+}
+
+bool KR9SimScc::Reader::Fail(const std::string& message, std::string* error) {
+  return lines_->Fail(message, error);
+}
+
+bool KR9SimScc::Reader::NextWord(uint32_t* word) {
+  const std::string& line = line_;
+  size_t p = word_;
+  while (p < line.size() && Blank(line[p])) ++p;
+  if (p >= line.size()) {
+    word_ = std::string::npos;
+    return false;
+  }
+  size_t q = p;
+  while (q < line.size() && !Blank(line[q])) ++q;
+  word_ = q;
+  return Word(line, p, q, word);
+}
+
+// Reads up to the next line with caption words and checks it whole, so that
+// a bad word stops the file before any frame of its line.
+bool KR9SimScc::Reader::NextLine(std::string* error) {
+  while (lines_->NextCaptionLine(&line_)) {
+    if (line_.empty()) continue;
+    if (!header_) {
+      if (line_ != "Scenarist_SCC V1.0") return Fail("expected \"Scenarist_SCC V1.0\"", error);
+      header_ = true;
       continue;
     }
-    const size_t gap = line.find_first_of(" \t");
-    const std::string tc = line.substr(0, gap);
-    const int64_t at = TimecodeToFrame(tc, rate);
-    if (at < 0) return fail("bad timecode '" + tc + "' at rate " + std::to_string(rate));
-    if (at < previous) return fail("timecode " + tc + " goes back");
-    previous = at;
-    if (first < 0) first = at;
-    size_t p = gap == std::string::npos ? line.size() : gap;
-    std::vector<uint32_t> words;
-    while (p < line.size()) {
-      while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
-      if (p >= line.size()) break;
-      size_t q = p;
-      while (q < line.size() && line[q] != ' ' && line[q] != '\t') ++q;
-      const std::string word = line.substr(p, q - p);
-      uint32_t value = 0;
-      bool ok = word.size() == 4;
-      for (size_t i = 0; ok && i < 4; ++i) {
-        const int d = KR9SimTextFile::HexDigit(word[i]);
-        ok = d >= 0;
-        value = value << 4 | static_cast<uint32_t>(d < 0 ? 0 : d);
+    const size_t gap = line_.find_first_of(" \t");
+    const std::string tc = line_.substr(0, gap);
+    const int64_t at = TimecodeToFrame(tc, rate_);
+    if (at < 0) return Fail("bad timecode '" + tc + "' at rate " + std::to_string(rate_), error);
+    if (at < previous_) return Fail("timecode " + tc + " goes back", error);
+    previous_ = at;
+    if (first_ < 0) first_ = at;
+    const size_t start = gap == std::string::npos ? line_.size() : gap;
+    word_ = start;
+    int words = 0;
+    uint32_t value = 0;
+    while (word_ != std::string::npos) {
+      const size_t from = word_;
+      if (NextWord(&value)) {
+        ++words;
+      } else if (word_ != std::string::npos) {
+        size_t p = from;
+        while (Blank(line_[p])) ++p;
+        return Fail("bad word '" + line_.substr(p, word_ - p) + "' (4 hex digits)", error);
       }
-      if (!ok) return fail("bad word '" + word + "' (4 hex digits)");
-      words.push_back(value);
-      p = q;
     }
-    if (words.empty()) return fail("timecode " + tc + " without caption words");
-    KR9SimTextFile::PadToFrame(at - first, &played, idle, &out);
-    for (uint32_t w : words) {
-      Step s;
-      s.kind = Step::kFrame;
-      s.frame.f1 = static_cast<int>(w);
-      out.push_back(std::move(s));
-      ++played;
-    }
+    if (words == 0) return Fail("timecode " + tc + " without caption words", error);
+    word_ = start;
+    at_ = at;
+    gapDone_ = false;
+    return true;
   }
-  if (!header) return lines.Fail("expected \"Scenarist_SCC V1.0\"", error, 1);
-  for (Step& s : out) steps->push_back(std::move(s));
-  return true;
+  if (lines_->TooLong()) {
+    return Fail("longer than " + std::to_string(KR9SimTextFile::kMaxLineBytes) + " bytes", error);
+  }
+  if (!header_) return lines_->Fail("expected \"Scenarist_SCC V1.0\"", error, 1);
+  return false;
+}
+
+bool KR9SimScc::Reader::Next(Step* step, std::string* error) {
+  for (;;) {
+    if (!gapDone_) {
+      gapDone_ = true;
+      if (KR9SimTextFile::GapToFrame(at_ - first_, &played_, kIdle, step)) return true;
+    }
+    uint32_t word = 0;
+    if (word_ != std::string::npos && NextWord(&word)) {
+      KR9SimTextFile::StartFrame(step);
+      step->frame.f1 = static_cast<int>(word);
+      ++played_;
+      return true;
+    }
+    if (!NextLine(error)) return false;
+  }
 }
 
 }  // namespace kr9sim

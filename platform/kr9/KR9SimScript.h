@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/kr9/KR9Sim.h"
+#include "platform/kr9/KR9SimScriptReader.h"
 
 namespace kr9sim {
 
@@ -23,6 +24,9 @@ class KR9SimScript {
   // nothing is appended.
   static bool Parse(const std::string& text, const std::string& baseDir, int rate,
                     std::vector<Step>* steps, std::string* error);
+
+  // A script's steps one at a time: KR9SimScriptReader.
+  using Reader = KR9SimScriptReader;
 };
 
 }  // namespace kr9sim

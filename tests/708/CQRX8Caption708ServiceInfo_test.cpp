@@ -255,3 +255,87 @@ TEST(Caption708ServiceInfo, DebugPrint) {
   EXPECT_EQ(GetCapturedStdout(),
             "      bChange: false\n      Services:\n         00: active  'eng'    \n");
 }
+
+// The up-conversion's announcement: slot 0 takes its value, the slots of the
+// mask become active, every other slot inactive, whatever was set before.
+TEST(Caption708ServiceInfo, SetActiveServicesSetsExactlyTheGivenSlots) {
+  CQRX8Caption708ServiceInfo info;
+  info.SetActive(0, 2);
+  info.SetActive(3, 1);
+  info.SetActive(5, 1);
+  info.SetEasyReader(7, 1);  // touched, inactive
+  info.SetActiveServices(1, uint64_t{1} << 5 | uint64_t{1} << 9 | uint64_t{1} << 63 | 1);
+  for (int slot = 0; slot < CQRX8Caption708ServiceInfo::kServices; ++slot) {
+    const int want = slot == 0 ? 1 : (slot == 5 || slot == 9 || slot == 63) ? 1 : 0;
+    EXPECT_EQ(want, info.GetActive(slot)) << slot;
+  }
+  EXPECT_EQ(4, info.CountActiveServices(0));
+  EXPECT_EQ(1, info.GetEasyReader(7));
+  info.SetActiveServices(0, 0);
+  EXPECT_EQ(0, info.CountActiveServices(0));
+  EXPECT_EQ(-1, info.FindActiveService(true));
+}
+
+namespace {
+
+// Field by field, as the tables compare records.
+bool SameRecords(const CQRX8Caption708ServiceInfo& a, const CQRX8Caption708ServiceInfo& b) {
+  for (int slot = 0; slot < CQRX8Caption708ServiceInfo::kServices; ++slot) {
+    if (a.IsServiceDifferent(slot, b.GetServiceRecord(slot))) return false;
+  }
+  return a.GetChange() == b.GetChange();
+}
+
+}  // namespace
+
+// Taking another table whole or by its touched slots gives the same table and
+// the same answer, whatever was done to either before (line21Field included,
+// which a slot's reset keeps).
+TEST(Caption708ServiceInfo, TakingATableMatchesTakingItsBlock) {
+  CQRX8Caption708ServiceInfo from, byTable, byBlock;
+  {
+    // A line-21 slot reset keeps its field: it still differs from a new one.
+    CQRX8Caption708ServiceInfo kept, fresh;
+    ServiceRecord r = *kept.GetServiceRecord(2);
+    r.line21Field = 1;
+    kept.SetServiceRecord(2, &r);
+    kept.ResetService(2);
+    EXPECT_EQ(1, kept.SetServiceInfo(fresh));
+    EXPECT_EQ(0, kept.GetServiceRecord(2)->line21Field);
+  }
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int step = 0; step < 4000; ++step) {
+    CQRX8Caption708ServiceInfo& t = next(3) == 0 ? byTable : from;
+    const int slot = static_cast<int>(next(8)) * 9 % 64;
+    switch (next(7)) {
+      case 0: t.SetActive(slot, static_cast<int>(next(2))); break;
+      case 1: t.ResetService(slot); break;
+      case 2: {
+        ServiceRecord r = *t.GetServiceRecord(slot);
+        r.line21Field = static_cast<uint8_t>(next(2));
+        t.SetServiceRecord(slot, &r);
+        break;
+      }
+      case 3: t.SetEasyReader(slot, static_cast<int>(next(2))); break;
+      case 4: if (next(8) == 0) t.Init(); break;
+      case 5: t.SetChange(static_cast<int>(next(2))); break;
+      default: {
+        // Both copies start equal, then take from the same table.
+        byBlock.SetServiceInfo(byTable.GetServiceInfoData());
+        byBlock.SetChange(byTable.GetChange());
+        ASSERT_TRUE(SameRecords(byTable, byBlock)) << step;
+        const int a = byTable.SetServiceInfo(from);
+        const int b = byBlock.SetServiceInfo(from.GetServiceInfoData());
+        ASSERT_EQ(a, b) << step;
+        ASSERT_TRUE(SameRecords(byTable, byBlock)) << step;
+        ASSERT_EQ(byTable.GetIndex(), byBlock.GetIndex()) << step;
+        ASSERT_EQ(0, byTable.IsDifferent(from.GetServiceInfoData())) << step;
+        ASSERT_EQ(byTable.CountActiveServices(0), from.CountActiveServices(0)) << step;
+      }
+    }
+  }
+}

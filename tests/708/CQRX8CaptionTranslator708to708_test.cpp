@@ -93,6 +93,26 @@ TEST_F(TranslatorTest, CrossDownRepacksForTheOutputRate) {
   EXPECT_EQ(0, d.Get608DataFromQueue(2, nullptr, nullptr, nullptr));
 }
 
+// Only services holding data are asked for blocks: one emptied, by the
+// translator or by a reset, and filled again is asked again, in service order.
+TEST_F(TranslatorTest, ServicesFilledAgainAreTakenAgain) {
+  Queue(9, Hex("41"));
+  Queue(2, Hex("42"));
+  t->Translate708(4);
+  // Packet header (sequence 0, 8 bytes), service 2 "B", service 9 "A", nulls.
+  EXPECT_EQ(Hex("04 41 42 E1 09 41 00 00"), Packet());
+  t->Translate708(4);
+  EXPECT_EQ(Bytes{}, Packet());
+  Queue(9, Hex("43"));
+  t->decoder.Reset();
+  t->Translate708(4);
+  EXPECT_EQ(Bytes{}, Packet());
+  Queue(63, Hex("44"));
+  Queue(9, Hex("45"));
+  t->Translate708(4);
+  EXPECT_EQ(Hex("44 E1 09 45 E1 3F 44 00"), Packet());  // sequence 1; "C" went with the reset
+}
+
 TEST_F(TranslatorTest, LongCommandThatNeverFitsIsDropped) {
   Receive(Hex(kAdversarial2113));
   t->SetDebugPrintFunction(testlines::Capture);

@@ -75,4 +75,28 @@ TEST(KR9SimAllocationTest, FramePathAllocatesNothing) {
   std::remove(capture.c_str());
 }
 
+// A script read as it plays, with the caption file it names, allocates
+// nothing per frame either.
+TEST(KR9SimAllocationTest, StreamedScriptAllocatesNothingPerFrame) {
+  kr9sim::KR9Sim& sim = kr9sim::KR9Sim::Instance();
+  sim.Reset();
+  sim.SetRecording(false);
+  const std::string capture = ::testing::TempDir() + "kr9sim_alloc_stream.capture";
+  ASSERT_TRUE(sim.OpenCapture(capture));
+  std::string error;
+  ASSERT_TRUE(sim.ParseScript("board rate=4\nframe inbuf=1\nmcc captions-test_708.mcc\nframes 5\n",
+                              KR9_TEST_DATA_DIR, &error))
+      << error;
+  CQRX8Card card(0, false, 207, nullptr);
+  card.EnableEvent(1, 12);
+  // The mcc line opens its file once, on the second frame.
+  for (int i = 0; i < 3; ++i) ConverterFrame(card);
+  const long before = g_allocations.load();
+  for (int i = 0; i < 570; ++i) ConverterFrame(card);
+  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_GT(sim.PacketCount(), 500u);
+  sim.Reset();
+  std::remove(capture.c_str());
+}
+
 }  // namespace

@@ -112,10 +112,8 @@ TEST(KR9SimScriptTest, Errors) {
            "/missing.scc: No such file or directory"},
       {"scc bad.scc\n", "1: scc bad.scc: line 4: bad word '94x0' (4 hex digits)"},
       // A device file would never end: only regular files are read.
-      {"scc /dev/zero\n",
-       "1: scc /dev/zero: cannot read /dev/zero: not a regular file of at most 16 MiB"},
-      {"mcc /dev/null\n",
-       "1: mcc /dev/null: cannot read /dev/null: not a regular file of at most 16 MiB"},
+      {"scc /dev/zero\n", "1: scc /dev/zero: cannot read /dev/zero: not a regular file"},
+      {"mcc /dev/null\n", "1: mcc /dev/null: cannot read /dev/null: not a regular file"},
       {"end now\n", "1: end takes no arguments"},
   };
   for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/kr9/CQRX8Card.h"
+#include "platform/kr9/KR9SimMcc.h"
 
 using kr9sim::Frame;
 using kr9sim::KR9Sim;
@@ -180,6 +181,100 @@ TEST_F(KR9SimTest, CommitWritesPacketAndCaptureLine) {
   std::remove(capture.c_str());
 }
 
+// Capture lines wait in the file's buffer while frames come as fast as the
+// converter takes them, and are all out when the script's frames are used
+// up; paced in real time, each line is out as soon as it is written.
+TEST_F(KR9SimTest, CaptureLinesGoOutAtTheEndUnlessPacedInRealTime) {
+  const std::string capture = ::testing::TempDir() + "kr9sim_flush.txt";
+  const std::string line = "frame=0 buffer=0 did=0x61 sdid=0x01 dc=1 cdp=96\n";
+  const auto commit = [this] {
+    card_->WriteRegister(162, 0x96);
+    card_->WriteRegister(160, 0x02000000 | 1u << 16 | 0x61 << 8 | 0x01);
+  };
+  for (const bool realtime : {false, true}) {
+    SCOPED_TRACE(realtime);
+    sim_.Reset();
+    card_->EnableEvent(1, 12);
+    sim_.SetRealtime(realtime);
+    ASSERT_TRUE(sim_.OpenCapture(capture));
+    sim_.AddEmptyFrames(1);
+    ASSERT_TRUE(card_->WaitForEvent(12, 43));
+    commit();
+    card_->WriteRegister(154, 1, 0x10000, 16);
+    EXPECT_EQ(ReadFile(capture), realtime ? line + "frame=0 switch=1\n" : "");
+    EXPECT_FALSE(card_->WaitForEvent(12, 43));  // no frame left
+    EXPECT_EQ(ReadFile(capture), line + "frame=0 switch=1\n");
+    sim_.CloseCapture();
+  }
+  std::remove(capture.c_str());
+}
+
+// A script is checked whole, with the files it names, before its first frame
+// plays, and then read as its frames are delivered: the frames are those of
+// the files, and a file of any size plays.
+TEST_F(KR9SimTest, ScriptCheckedWholeThenReadAsItPlays) {
+  const std::string dir = ::testing::TempDir();
+  const std::string script = dir + "kr9sim_stream.script";
+  const std::string mcc = dir + "kr9sim_stream.mcc";
+  const std::string sample = ReadFile(std::string(KR9_TEST_DATA_DIR) + "/captions-test_708.mcc");
+  std::string error;
+  {
+    std::ofstream out(script);
+    out << "board rate=4\n";
+    for (int i = 0; i < 1000; ++i) out << "frame f1=942c\n";
+    out << "frame f1=zz\n";
+  }
+  EXPECT_FALSE(sim_.LoadScript(script, &error));
+  EXPECT_EQ(error, "1002: frame: bad f1 'zz' (4 hex digits or -)");
+  {
+    std::ofstream out(mcc);
+    out << sample << "00:10:00:00\tT52S\n";
+  }
+  {
+    std::ofstream out(script);
+    out << "frames 2\nmcc " << mcc << "\n";
+  }
+  EXPECT_FALSE(sim_.LoadScript(script, &error));
+  EXPECT_EQ(error, "2: mcc " + mcc + ": line 623: packet length does not match its data count");
+  EXPECT_EQ(sim_.PendingFrames(), 0u);
+  EXPECT_EQ(sim_.CurrentFrame(), -1);
+
+  // 17 MiB of comments, then the sample: each line is read in its turn.
+  {
+    std::ofstream out(script);
+    const std::string comment = "#" + std::string((1u << 20) - 2, 'x') + "\n";
+    for (int i = 0; i < 17; ++i) out << comment;
+    out << "frame inbuf=1\nmcc " << KR9_TEST_DATA_DIR << "/captions-test_708.mcc\nframes 1\n";
+  }
+  ASSERT_TRUE(sim_.LoadScript(script, &error)) << error;
+  std::vector<kr9sim::Step> steps;
+  ASSERT_TRUE(kr9sim::KR9SimMcc::Parse(sample, 4, &steps, &error)) << error;
+  ASSERT_EQ(sim_.PendingFrames(), steps.size() + 2);
+  ASSERT_TRUE(card_->WaitForEvent(12, 43));  // the frame line
+  for (const kr9sim::Step& s : steps) {
+    ASSERT_EQ(s.kind, kr9sim::Step::kFrame);
+    ASSERT_TRUE(card_->WaitForEvent(12, 43));
+    ASSERT_EQ(Read(157) & 1, s.frame.cdp.empty() ? 0u : 1u);
+    if (s.frame.cdp.empty()) continue;
+    ASSERT_EQ(IncomingByte(1, 0), s.frame.cdp.size());
+    for (size_t i = 0; i < s.frame.cdp.size(); ++i) {
+      ASSERT_EQ(IncomingByte(1, static_cast<uint32_t>(i + 1)), s.frame.cdp[i]) << i;
+    }
+  }
+  EXPECT_TRUE(card_->WaitForEvent(12, 43));
+  EXPECT_FALSE(card_->WaitForEvent(12, 43));
+  EXPECT_EQ(sim_.PendingFrames(), 0u);
+
+  {
+    std::ofstream out(script);
+    out << "frames 1\n#" << std::string(1u << 20, 'x') << "\n";
+  }
+  EXPECT_FALSE(sim_.LoadScript(script, &error));
+  EXPECT_EQ(error, "2: line longer than 1048576 bytes");
+  std::remove(script.c_str());
+  std::remove(mcc.c_str());
+}
+
 TEST_F(KR9SimTest, SwitchChangesRecorded) {
   const std::string capture = ::testing::TempDir() + "kr9sim_switch.txt";
   ASSERT_TRUE(sim_.OpenCapture(capture));
@@ -321,6 +416,25 @@ TEST(KR9SimProcessTest, EndOfScriptExitsWithZero) {
   std::remove(capture.c_str());
 }
 
+// Lines waiting in the capture's buffer are written whichever way the
+// process ends: powered off at the script's end (above) or by exit.
+TEST(KR9SimProcessTest, BufferedCaptureLinesSurviveAnExit) {
+  const std::string capture = ::testing::TempDir() + "kr9sim_exit.capture";
+  std::remove(capture.c_str());
+  EXPECT_EXIT(
+      {
+        KR9Sim& sim = KR9Sim::Instance();
+        sim.Reset();
+        if (!sim.OpenCapture(capture)) std::exit(3);
+        CQRX8Card card(0, false, 207, nullptr);
+        card.WriteRegister(154, 1, 0x10000, 16);
+        std::exit(6);
+      },
+      ::testing::ExitedWithCode(6), "");
+  EXPECT_EQ(ReadFile(capture), "frame=0 switch=1\n");
+  std::remove(capture.c_str());
+}
+
 // A script the card cannot play ends the run after its message with status
 // 1, so that a mistyped script does not pass for a run without captions.
 TEST(KR9SimProcessTest, BadScriptEndsTheRunWithStatusOne) {
@@ -334,7 +448,7 @@ TEST(KR9SimProcessTest, BadScriptEndsTheRunWithStatusOne) {
     std::ofstream out(big);
     out << "Scenarist_SCC V1.0\n";
   }
-  ASSERT_EQ(0, truncate(big.c_str(), (16L << 20) + 1));  // sparse: one byte over the limit
+  ASSERT_EQ(0, truncate(big.c_str(), (1L << 20) + 20));  // sparse: a line of zeros over 1 MiB
   const std::string overLimit = ::testing::TempDir() + "kr9sim_big.script";
   {
     std::ofstream out(overLimit);
@@ -344,8 +458,8 @@ TEST(KR9SimProcessTest, BadScriptEndsTheRunWithStatusOne) {
     std::string script, message;
   } cases[] = {
       {script, "kr9sim: .*kr9sim_bad.script: 3: frame: bad f1 '94'"},
-      {overLimit, "kr9sim: .*kr9sim_big.script: 2: scc .*kr9sim_big.scc: cannot read "
-                  ".*kr9sim_big.scc: not a regular file of at most 16 MiB"},
+      {overLimit,
+       "kr9sim: .*kr9sim_big.script: 2: scc .*kr9sim_big.scc: line 2: longer than 1048576 bytes"},
       {"/nonexistent/kr9.script",
        "kr9sim: cannot open script /nonexistent/kr9.script: No such file or directory"},
   };
