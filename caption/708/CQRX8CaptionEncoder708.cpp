@@ -383,15 +383,15 @@ int CQRX8CaptionEncoder708::DoSMPTE334HardwareOutput(int bufferNumber) {
     std::printf("Error? m_anc334Size = %d\n", m_anc334Size);
     return 0;
   }
-  const uint32_t buffer = (static_cast<uint32_t>(bufferNumber) & qrx8reg::kBufferMask)
-                          << qrx8reg::kAncInserterBufferShift;
+  // Register 162 takes buffer << 16 | index << 8 | byte: the index part runs
+  // on with the words, the byte is each word's low eight bits.
   CQRX8Card* const card = m_card;
-  const uint16_t* const words = m_anc334Data + 6;
-  const uint32_t bytes = static_cast<uint32_t>(m_anc334Size - 7);
-  for (uint32_t i = 0; i < bytes; ++i) {
-    card->WriteRegister(qrx8reg::kAncInserterData,
-                        buffer | i << qrx8reg::kAncInserterIndexShift | (words[i] & 0xFFu),
-                        0xFFFFFFFF, 0);
+  const uint16_t* word = m_anc334Data + 6;
+  const uint16_t* const end = word + (m_anc334Size - 7);
+  uint32_t at = (static_cast<uint32_t>(bufferNumber) & qrx8reg::kBufferMask)
+                << qrx8reg::kAncInserterBufferShift;
+  for (; word != end; ++word, at += 1u << qrx8reg::kAncInserterIndexShift) {
+    card->WriteRegister(qrx8reg::kAncInserterData, at | (*word & 0xFFu), 0xFFFFFFFF, 0);
   }
   m_card->WriteRegister(qrx8reg::kAncCommand, qrx8reg::kAncCommandValue, 0xFFFFFFFF, 0);
   m_card->WriteRegister(qrx8reg::kAncControl,

@@ -129,6 +129,7 @@ void KR9Sim::Reset() {
   frameWaits_ = 0;
   writeCount_ = 0;
   enabledAfterWrites_ = -1;
+  UpdateCheckedWrites();
 }
 
 void KR9Sim::SetBoardOpened(bool opened) { opened_ = opened; }
@@ -310,7 +311,10 @@ void KR9Sim::SetRealtime(bool on) {
   wallAnchored_ = false;
 }
 
-void KR9Sim::SetRecording(bool on) { recording_ = on; }
+void KR9Sim::SetRecording(bool on) {
+  recording_ = on;
+  UpdateCheckedWrites();
+}
 const std::vector<Packet>& KR9Sim::Packets() const { return packets_; }
 const std::vector<RegisterWrite>& KR9Sim::Writes() const { return writes_; }
 const std::vector<std::pair<int64_t, int>>& KR9Sim::SwitchChanges() const {
@@ -462,8 +466,9 @@ void KR9Sim::Latch(const Frame* frame) {
                                   (frame->parity ? qrx8reg::kAncControlParity : 0);
   }
   if (cdp) {
-    uint8_t* buffer = inBuffers_[(regs_[qrx8reg::kAncExtractor] & qrx8reg::kAncExtractorBuffer) >>
-                                 qrx8reg::kAncExtractorBufferShift];
+    uint8_t* buffer = inBuffers_ + ((regs_[qrx8reg::kAncExtractor] & qrx8reg::kAncExtractorBuffer) >>
+                                    qrx8reg::kAncExtractorBufferShift) *
+                                       kAncBufferBytes;
     const size_t n = frame->cdp.size() > 255 ? 255 : frame->cdp.size();
     buffer[0] = static_cast<uint8_t>(n);
     std::memcpy(buffer + 1, frame->cdp.data(), n);
@@ -505,12 +510,12 @@ bool KR9Sim::Store(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) 
       const uint32_t b = (after >> qrx8reg::kAncExtractorSelectShift) & qrx8reg::kBufferMask;
       const uint32_t i = (after >> qrx8reg::kAncExtractorIndexShift) & 0xFF;
       regs_[reg] = (after & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) |
-                   (before & qrx8reg::kAncExtractorBuffer) | inBuffers_[b][i];
+                   (before & qrx8reg::kAncExtractorBuffer) | inBuffers_[b * kAncBufferBytes + i];
       return true;
     }
     case qrx8reg::kAncInserterData: {
       const uint32_t b = (after >> qrx8reg::kAncInserterBufferShift) & qrx8reg::kBufferMask;
-      outBuffers_[b][(after >> qrx8reg::kAncInserterIndexShift) & 0xFF] =
+      outBuffers_[b * kAncBufferBytes + ((after >> qrx8reg::kAncInserterIndexShift) & 0xFF)] =
           static_cast<uint8_t>(after);
       lastOutBuffer_ = static_cast<int>(b);
       regs_[reg] = after;
@@ -567,7 +572,7 @@ void KR9Sim::Commit(uint32_t control) {
   const int dc = static_cast<int>((control >> 16) & 0xFF);
   const uint8_t did = static_cast<uint8_t>(control >> 8);
   const uint8_t sdid = static_cast<uint8_t>(control);
-  const uint8_t* bytes = outBuffers_[lastOutBuffer_];
+  const uint8_t* bytes = outBuffers_ + lastOutBuffer_ * kAncBufferBytes;
   const int64_t frame = currentFrame_ < 0 ? 0 : currentFrame_;
   ++packetCount_;
   if (recording_) {
@@ -639,6 +644,7 @@ bool KR9Sim::EnableEvent(uint32_t enable, uint32_t event) {
   eventEnabled_[event] = enable != 0;
   if (event == kFrameEvent && enable && enabledAfterWrites_ < 0) {
     enabledAfterWrites_ = static_cast<int64_t>(writeCount_);
+    UpdateCheckedWrites();
   }
   return true;
 }

@@ -147,29 +147,29 @@ class KR9Sim {
 
   // Card side, what CQRX8Card calls. A frame's CDPs cost a register access
   // per byte, so the whole-register writes of the extractor's select and the
-  // inserter's bytes, and every read, are inline; Store does the rest.
+  // inserter's bytes, and every read, are inline; Store does the rest. The
+  // select and the inserter word both keep buffer << 8 | index in bits 17-8:
+  // the byte's place in the buffers laid end to end.
   bool CardOpened() const { return opened_; }
   int Standard() const { return standard_; }
   bool Write(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) {
-    const bool whole = mask == 0xFFFFFFFFu && shift == 0 && !recording_;
-    if (reg == qrx8reg::kAncInserterData && whole) {
-      ++writeCount_;
-      const uint32_t b = (value >> qrx8reg::kAncInserterBufferShift) & qrx8reg::kBufferMask;
-      outBuffers_[b][(value >> qrx8reg::kAncInserterIndexShift) & 0xFF] =
-          static_cast<uint8_t>(value);
-      lastOutBuffer_ = static_cast<int>(b);
-      regs_[reg] = value;
-      return true;
-    }
-    if (reg == qrx8reg::kAncExtractor && whole) {
-      // The write selects a byte of an incoming buffer; the status bits and
-      // the byte itself are the card's.
-      ++writeCount_;
-      const uint32_t b = (value >> qrx8reg::kAncExtractorSelectShift) & qrx8reg::kBufferMask;
-      regs_[reg] = (value & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) |
-                   (regs_[reg] & qrx8reg::kAncExtractorBuffer) |
-                   inBuffers_[b][(value >> qrx8reg::kAncExtractorIndexShift) & 0xFF];
-      return true;
+    // mask + 1 is 0 for the whole-register mask only.
+    if (((mask + 1) | shift | checkedWrites_) == 0) {
+      if (reg == qrx8reg::kAncInserterData) {
+        const uint32_t at = (value >> qrx8reg::kAncInserterIndexShift) & 0x3FF;
+        outBuffers_[at] = static_cast<uint8_t>(value);
+        lastOutBuffer_ = static_cast<int>(at >> 8);
+        regs_[reg] = value;
+        return true;
+      }
+      if (reg == qrx8reg::kAncExtractor) {
+        // The write selects a byte of an incoming buffer; the status bits and
+        // the byte itself are the card's.
+        regs_[reg] = (value & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) |
+                     (regs_[reg] & qrx8reg::kAncExtractorBuffer) |
+                     inBuffers_[(value >> qrx8reg::kAncExtractorIndexShift) & 0x3FF];
+        return true;
+      }
     }
     return WriteAny(reg, value, mask, shift);
   }
@@ -225,8 +225,11 @@ class KR9Sim {
   void EndOfFrames();
 
   uint32_t regs_[kRegisterCount];
-  uint8_t inBuffers_[4][256];
-  uint8_t outBuffers_[4][256];
+  // The four buffers each way, one after the other: byte i of buffer b at
+  // b * kAncBufferBytes + i.
+  static constexpr uint32_t kAncBufferBytes = 256;
+  uint8_t inBuffers_[4 * kAncBufferBytes];
+  uint8_t outBuffers_[4 * kAncBufferBytes];
   int lastOutBuffer_ = 0;
 
   bool opened_ = true;
@@ -266,6 +269,12 @@ class KR9Sim {
   uint64_t idleWaits_ = 0;
   uint64_t frameWaits_ = 0;
   uint64_t writeCount_ = 0;
+  // Not 0 while every write takes the checked way: while recording, and
+  // until the frame event is first enabled (writes before it are counted).
+  uint32_t checkedWrites_ = 1;
+  void UpdateCheckedWrites() {
+    checkedWrites_ = recording_ || enabledAfterWrites_ < 0 ? 1u : 0u;
+  }
   int64_t enabledAfterWrites_ = -1;
 
   friend class ::CQRX8Card;
