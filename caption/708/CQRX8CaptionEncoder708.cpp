@@ -218,9 +218,54 @@ int CQRX8CaptionEncoder708::MakeCDPCCData(uint8_t* cdp, int index, int ccCount, 
   return result;
 }
 
+// The section's entries, its count and where the walk leaves the index
+// follow from the records, the index it starts from and the room: kept while
+// those stay the same, so a frame with the services of the one before copies
+// them.
 int CQRX8CaptionEncoder708::MakeCDPServiceInfo(uint8_t* cdp, int index, int* count, int* flags,
                                                int* next) {
-  if (m_maxServices > 15) m_maxServices = 15;
+  if (m_maxServices > kMaxSvcInfoEntries) m_maxServices = kMaxSvcInfoEntries;
+  SvcInfoSection& k = m_svcInfoSection;
+  const uint64_t generation = m_serviceInfo.GetGeneration();
+  const int from = m_serviceInfo.GetIndex();
+  if (!k.valid || k.generation != generation || k.from != from || k.at != index ||
+      k.maxServices != m_maxServices) {
+    k.valid = true;
+    k.generation = generation;
+    k.from = from;
+    k.at = index;
+    k.maxServices = m_maxServices;
+    k.written = BuildServiceEntries(index, &k);
+  }
+  m_serviceInfo.RestoreIndex(k.indexAfter);
+  if (k.written < 1) return 0;
+  const int change = k.start && m_serviceInfo.GetChange() ? 1 : 0;
+  const int bits = k.start << 6 | change << 5 | k.complete << 4;
+  int p = index;
+  cdp[p++] = cdp::kSvcInfoSectionId;
+  cdp[p++] = static_cast<uint8_t>(0x80 | bits | k.written);
+  const int n = cdp::kSvcInfoEntrySize * k.written;
+  std::memcpy(cdp + p, k.entries, static_cast<size_t>(n));
+  *count = k.written;
+  *flags = bits >> 2;  // as svcinfo_start, _change, _complete of the header
+  *next = p + n;
+  return 1;
+}
+
+bool CQRX8CaptionEncoder708::AnyServiceActive() {
+  SvcInfoSection& k = m_svcInfoSection;
+  const uint64_t generation = m_serviceInfo.GetGeneration();
+  if (k.anyGeneration != generation) {
+    k.anyGeneration = generation;
+    k.anyActive = m_serviceInfo.CountActiveServices(0) > 0;
+  }
+  return k.anyActive;
+}
+
+// The entries of a section at index from the table at its index; the number
+// written, 0 when no section goes in. Leaves the table's index in
+// k->indexAfter.
+int CQRX8CaptionEncoder708::BuildServiceEntries(int index, SvcInfoSection* k) {
   int from = m_serviceInfo.GetIndex();
   int n = m_serviceInfo.CountActiveServices(from);
   if (n < 1) {
@@ -228,40 +273,32 @@ int CQRX8CaptionEncoder708::MakeCDPServiceInfo(uint8_t* cdp, int index, int* cou
     from = 0;
     n = m_serviceInfo.CountActiveServices(0);
   }
-  int complete = 1;
+  k->complete = 1;
   if (n > m_maxServices) {
     n = m_maxServices;
-    complete = 0;
+    k->complete = 0;
   }
-  const int start = from == 0;
-  const int change = start && m_serviceInfo.GetChange() ? 1 : 0;
-  if (n < 1 || index + cdp::SvcInfoSectionSize(n) + cdp::kFooterSize > kMaxCdpBytes) return 0;
-
-  int p = index;
-  cdp[p++] = cdp::kSvcInfoSectionId;
-  const int countAt = p++;
+  k->start = from == 0;
   int written = 0;
-  for (int s = m_serviceInfo.FindActiveService(true); written < n && s >= 0;
-       s = m_serviceInfo.FindActiveService(false), ++written) {
-    const ServiceRecord& r = *m_serviceInfo.GetServiceRecord(s);
-    const int number = r.serviceNumber & 0x3F;
-    // csn_size 1 carries a 5-bit service number; 32 and above need the 6-bit form.
-    cdp[p++] = static_cast<uint8_t>(number <= 31 ? 0xE0 | number : 0x80 | number);
-    cdp[p++] = r.language[0];
-    cdp[p++] = r.language[1];
-    cdp[p++] = r.language[2];
-    // Line-21 services carry their field in the last bit (1 = field 2).
-    cdp[p++] = static_cast<uint8_t>(r.digitalCC ? 0xC0 | number : 0x7E | (r.line21Field & 1));
-    cdp[p++] = static_cast<uint8_t>(0x3F | Flag(r.easyReader, 0x80) | Flag(r.wideAspect, 0x40));
-    cdp[p++] = 0xFF;
+  if (n >= 1 && index + cdp::SvcInfoSectionSize(n) + cdp::kFooterSize <= kMaxCdpBytes) {
+    uint8_t* p = k->entries;
+    for (int s = m_serviceInfo.FindActiveService(true); written < n && s >= 0;
+         s = m_serviceInfo.FindActiveService(false), ++written) {
+      const ServiceRecord& r = *m_serviceInfo.GetServiceRecord(s);
+      const int number = r.serviceNumber & 0x3F;
+      // csn_size 1 carries a 5-bit service number; 32 and above need the 6-bit form.
+      *p++ = static_cast<uint8_t>(number <= 31 ? 0xE0 | number : 0x80 | number);
+      *p++ = r.language[0];
+      *p++ = r.language[1];
+      *p++ = r.language[2];
+      // Line-21 services carry their field in the last bit (1 = field 2).
+      *p++ = static_cast<uint8_t>(r.digitalCC ? 0xC0 | number : 0x7E | (r.line21Field & 1));
+      *p++ = static_cast<uint8_t>(0x3F | Flag(r.easyReader, 0x80) | Flag(r.wideAspect, 0x40));
+      *p++ = 0xFF;
+    }
   }
-  if (written < 1) return 0;
-  const int bits = start << 6 | change << 5 | complete << 4;
-  cdp[countAt] = static_cast<uint8_t>(0x80 | bits | written);
-  *count = written;
-  *flags = bits >> 2;  // as svcinfo_start, _change, _complete of the header
-  *next = p;
-  return 1;
+  k->indexAfter = m_serviceInfo.GetIndex();
+  return written;
 }
 
 int CQRX8CaptionEncoder708::MakeCDPFooter(uint8_t* cdp, int index, int* next) const {
@@ -340,8 +377,7 @@ int CQRX8CaptionEncoder708::MakeSMPTE334AncPacket(int frameRate, int field, uint
     MakeCDPHeader(cdp, p, code, ccCount, &p);
     result = MakeCDPCCData(cdp, p, ccCount, triples608, field, &p);
     int services = 0, flags = 0;
-    if (m_serviceInfo.CountActiveServices(0) > 0 &&
-        MakeCDPServiceInfo(cdp, p, &services, &flags, &p)) {
+    if (AnyServiceActive() && MakeCDPServiceInfo(cdp, p, &services, &flags, &p)) {
       cdp[4] = static_cast<uint8_t>(cdp[4] | 0x20 | flags);  // svcinfo_present and its bits
       cdp[2] = static_cast<uint8_t>(cdp[2] + 7 * services + 2);
     }
