@@ -527,29 +527,9 @@ int CQRX8CaptionEncoder708::SetPacketSize(int size) {
 
 // ---------------------------------------------------------------- builders
 
-int CQRX8CaptionEncoder708::CheckIndex(const char* name, int index, int length) const {
-  if (index < 0 || index > kPacketBufferSize - length) {
-    std::printf("%s() ERROR - index %d out of range\n", name, index);
-    return 0;
-  }
-  return 1;
-}
-
-int CQRX8CaptionEncoder708::WriteCommand(const char* name, int index, const uint8_t* bytes,
-                                         int length, int* next) {
-  if (!CheckIndex(name, index, length)) return 0;
-  // Most commands are a byte or two: no library call for those.
-  uint8_t* to = m_packetBuffer + index;
-  if (length == 1) {
-    to[0] = bytes[0];
-  } else if (length == 2) {
-    to[0] = bytes[0];
-    to[1] = bytes[1];
-  } else {
-    std::memcpy(to, bytes, length);
-  }
-  if (next) *next = index + length;
-  return 1;
+int CQRX8CaptionEncoder708::IndexError(const char* name, int index) {
+  std::printf("%s() ERROR - index %d out of range\n", name, index);
+  return 0;
 }
 
 int CQRX8CaptionEncoder708::MakeCaptionChannelPacketHeader(int index, int packetSize, int* next) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "caption/708/CQRX8Caption708ServiceInfo.h"
 #include "caption/708/CQRX8CaptionDebug.h"
@@ -160,8 +161,23 @@ class CQRX8CaptionEncoder708 {
   void SwapCaseField1();
   static uint8_t SwapCase(uint8_t code);
   static uint8_t AddOddParity(uint8_t code);
-  int CheckIndex(const char* name, int index, int length) const;
-  int WriteCommand(const char* name, int index, const uint8_t* bytes, int length, int* next);
+  static int IndexError(const char* name, int index);  // prints the refusal, 0
+  // Every builder ends here, a few times a caption byte: inline.
+  int WriteCommand(const char* name, int index, const uint8_t* bytes, int length, int* next) {
+    if (index < 0 || index > kPacketBufferSize - length) return IndexError(name, index);
+    // Most commands are a byte or two: no library call for those.
+    uint8_t* to = m_packetBuffer + index;
+    if (length == 1) {
+      to[0] = bytes[0];
+    } else if (length == 2) {
+      to[0] = bytes[0];
+      to[1] = bytes[1];
+    } else {
+      std::memcpy(to, bytes, static_cast<size_t>(length));
+    }
+    if (next) *next = index + length;
+    return 1;
+  }
 
   CQRX8Card* m_card;
   Caption608Data m_608Data[3];
