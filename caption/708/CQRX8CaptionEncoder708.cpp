@@ -301,25 +301,20 @@ int CQRX8CaptionEncoder708::BuildServiceEntries(int index, SvcInfoSection* k) {
   return written;
 }
 
+// The footer's packet_checksum is left to the wrapping, which sums the bytes
+// as it goes (WrapCdp with closing set): 0 here.
 int CQRX8CaptionEncoder708::MakeCDPFooter(uint8_t* cdp, int index, int* next) const {
   cdp[index + 0] = cdp::kFooterId;
   cdp[index + 1] = static_cast<uint8_t>(m_cdpSequence >> 8);
   cdp[index + 2] = static_cast<uint8_t>(m_cdpSequence);
-  // Only the sum modulo 256 counts: four bytes at a time in two 16-bit lanes
-  // (a CDP is at most 255 bytes, far from a lane's overflow).
-  const int n = index + 3;
-  uint32_t lanes = 0;
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    uint32_t w;
-    std::memcpy(&w, cdp + i, 4);
-    lanes += (w & 0x00FF00FFu) + ((w >> 8) & 0x00FF00FFu);
-  }
-  unsigned sum = (lanes & 0xFFFFu) + (lanes >> 16);
-  for (; i < n; ++i) sum += cdp[i];
-  cdp[index + 3] = static_cast<uint8_t>((256 - sum % 256) % 256);  // packet_checksum
+  cdp[index + 3] = 0;
   *next = index + cdp::kFooterSize;
   return 1;
+}
+
+// packet_checksum: the CDP's bytes sum to 0 modulo 256.
+uint8_t CQRX8CaptionEncoder708::CdpChecksum(unsigned sum) {
+  return static_cast<uint8_t>((256 - sum % 256) % 256);
 }
 
 int CQRX8CaptionEncoder708::MakeSMPTE334AncHeader(int index, int* next) {
@@ -332,20 +327,34 @@ int CQRX8CaptionEncoder708::MakeSMPTE334AncChecksum(int dc) {
   return m_ancData.CalcAncChecksum(m_anc334Data, dc);
 }
 
-// The CDP bytes as the user data of a SMPTE 291 packet, DC = count.
-int CQRX8CaptionEncoder708::WrapCdp(const uint8_t* cdp, int count) {
+// The CDP bytes as the user data of a SMPTE 291 packet, DC = count. With
+// closing set the last byte goes out as the CDP's packet_checksum, made here
+// from the bytes before it.
+int CQRX8CaptionEncoder708::WrapCdp(const uint8_t* cdp, int count, bool closing) {
   int p = 0;
   MakeSMPTE334AncHeader(0, &p);
   int result;
   if (count >= 0 && count <= 255) {
     m_ancData.SetAncDataCount(m_anc334Data, count);
-    // The checksum sums DID, SDID, DC and the user words as they are made.
+    // The checksum sums DID, SDID, DC and the user words as they are made;
+    // only its nine low bits count, so bit 9 of a word may go in.
     uint32_t sum = (m_anc334Data[3] & 0x1FFu) + (m_anc334Data[4] & 0x1FFu) +
                    (m_anc334Data[5] & 0x1FFu);
-    for (int i = 0; i < count; ++i) {
-      const uint16_t w = CQRX8SMPTEAncData::AddAncParity(cdp[i]);
-      m_anc334Data[p++] = w;
-      sum += w & 0x1FFu;
+    if (count > 0) {
+      unsigned bytes = 0;
+      uint16_t* to = m_anc334Data + p;
+      const int last = count - 1;
+      for (int i = 0; i < last; ++i) {
+        const uint8_t b = cdp[i];
+        const uint16_t w = CQRX8SMPTEAncData::AddAncParity(b);
+        to[i] = w;
+        sum += w;
+        bytes += b;
+      }
+      const uint16_t w = CQRX8SMPTEAncData::AddAncParity(closing ? CdpChecksum(bytes) : cdp[last]);
+      to[last] = w;
+      sum += w;
+      p += count;
     }
     result = m_ancData.MakeAncChecksumWord(&m_anc334Data[p], sum);
   } else {
@@ -382,7 +391,7 @@ int CQRX8CaptionEncoder708::MakeSMPTE334AncPacket(int frameRate, int field, uint
       cdp[2] = static_cast<uint8_t>(cdp[2] + 7 * services + 2);
     }
     MakeCDPFooter(cdp, p, &p);
-    if (!WrapCdp(cdp, p)) result = 0;
+    if (!WrapCdp(cdp, p, true)) result = 0;
     ++m_cdpSequence;  // wraps from 0xFFFF to 0
   }
   if (words) *words = m_anc334Data;
@@ -400,7 +409,7 @@ int CQRX8CaptionEncoder708::MakeSMPTE334AncPacketFromData(const uint8_t* cdp, in
     return 0;
   }
   ClearAncWords();
-  const int result = WrapCdp(cdp, count);
+  const int result = WrapCdp(cdp, count, false);
   if (words) *words = m_anc334Data;
   if (wordCount) *wordCount = m_anc334Size;
   return result;

@@ -156,7 +156,8 @@ class CQRX8CaptionEncoder708 {
   int BuildServiceEntries(int index, SvcInfoSection* section);
   int MakeCDPFooter(uint8_t* cdp, int index, int* next) const;
   int MakeSMPTE334AncChecksum(int dc);
-  int WrapCdp(const uint8_t* cdp, int count);
+  int WrapCdp(const uint8_t* cdp, int count, bool closing);
+  static uint8_t CdpChecksum(unsigned sum);
   void ClearAncWords();  // all of m_anc334Data to 0
   void SwapCaseField1();
   static uint8_t SwapCase(uint8_t code);
