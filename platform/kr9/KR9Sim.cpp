@@ -102,7 +102,8 @@ void KR9Sim::Reset() {
   std::memset(inBuffers_, 0, sizeof inBuffers_);
   std::memset(outBuffers_, 0, sizeof outBuffers_);
   std::memset(eventEnabled_, 0, sizeof eventEnabled_);
-  lastOutBuffer_ = 0;
+  inserterSet_ = false;
+  setOutBuffer_ = 0;
   opened_ = true;
   rate_ = 4;
   standard_ = 5;
@@ -144,7 +145,13 @@ void KR9Sim::SetStandard(int standard) { standard_ = standard; }
 
 
 void KR9Sim::SetRegister(uint32_t reg, uint32_t value) {
-  if (reg < kRegisterCount) regs_[reg] = value;
+  if (reg >= kRegisterCount) return;
+  if (reg == qrx8reg::kAncInserterData && !inserterSet_) {
+    setOutBuffer_ = OutBuffer();
+    inserterSet_ = true;
+    UpdateCheckedWrites();
+  }
+  regs_[reg] = value;
 }
 
 void KR9Sim::AddFrame(const Frame& frame) {
@@ -517,8 +524,11 @@ bool KR9Sim::Store(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) 
       const uint32_t b = (after >> qrx8reg::kAncInserterBufferShift) & qrx8reg::kBufferMask;
       outBuffers_[b * kAncBufferBytes + ((after >> qrx8reg::kAncInserterIndexShift) & 0xFF)] =
           static_cast<uint8_t>(after);
-      lastOutBuffer_ = static_cast<int>(b);
       regs_[reg] = after;
+      if (inserterSet_) {
+        inserterSet_ = false;
+        UpdateCheckedWrites();
+      }
       return true;
     }
     case qrx8reg::kFieldStatus:
@@ -572,13 +582,14 @@ void KR9Sim::Commit(uint32_t control) {
   const int dc = static_cast<int>((control >> 16) & 0xFF);
   const uint8_t did = static_cast<uint8_t>(control >> 8);
   const uint8_t sdid = static_cast<uint8_t>(control);
-  const uint8_t* bytes = outBuffers_ + lastOutBuffer_ * kAncBufferBytes;
+  const int buffer = OutBuffer();
+  const uint8_t* bytes = outBuffers_ + buffer * kAncBufferBytes;
   const int64_t frame = currentFrame_ < 0 ? 0 : currentFrame_;
   ++packetCount_;
   if (recording_) {
     Packet p;
     p.frame = frame;
-    p.buffer = lastOutBuffer_;
+    p.buffer = buffer;
     p.did = did;
     p.sdid = sdid;
     p.dc = dc;
@@ -611,13 +622,13 @@ void KR9Sim::Commit(uint32_t control) {
       p += 20 - n;
     };
     const auto hex = [&p](uint8_t b) {
-      std::memcpy(p, kHexPairs.text + 2 * b, 2);
+      std::memcpy(p, kHexPairs.text + 2 * size_t{b}, 2);
       p += 2;
     };
     text("frame=", 6);
     number(static_cast<uint64_t>(frame));
     text(" buffer=", 8);
-    number(static_cast<uint64_t>(lastOutBuffer_));
+    number(static_cast<uint64_t>(buffer));
     text(" did=0x", 7);
     hex(did);
     text(" sdid=0x", 8);
@@ -625,12 +636,14 @@ void KR9Sim::Commit(uint32_t control) {
     text(" dc=", 4);
     number(static_cast<uint64_t>(dc));
     text(" cdp=", 5);
+    // An unsigned index: the pair's place is one scaled address, no sign
+    // extension a byte.
     int i = 0;
     for (; i + 4 <= dc; i += 4) {
-      std::memcpy(p, kHexPairs.text + 2 * bytes[i], 2);
-      std::memcpy(p + 2, kHexPairs.text + 2 * bytes[i + 1], 2);
-      std::memcpy(p + 4, kHexPairs.text + 2 * bytes[i + 2], 2);
-      std::memcpy(p + 6, kHexPairs.text + 2 * bytes[i + 3], 2);
+      std::memcpy(p, kHexPairs.text + 2 * size_t{bytes[i]}, 2);
+      std::memcpy(p + 2, kHexPairs.text + 2 * size_t{bytes[i + 1]}, 2);
+      std::memcpy(p + 4, kHexPairs.text + 2 * size_t{bytes[i + 2]}, 2);
+      std::memcpy(p + 6, kHexPairs.text + 2 * size_t{bytes[i + 3]}, 2);
       p += 8;
     }
     for (; i < dc; ++i) hex(bytes[i]);

@@ -158,8 +158,7 @@ class KR9Sim {
       if (reg == qrx8reg::kAncInserterData) {
         const uint32_t at = (value >> qrx8reg::kAncInserterIndexShift) & 0x3FF;
         outBuffers_[at] = static_cast<uint8_t>(value);
-        lastOutBuffer_ = static_cast<int>(at >> 8);
-        regs_[reg] = value;
+        regs_[reg] = value;  // its buffer bits name the buffer a commit sends
         return true;
       }
       if (reg == qrx8reg::kAncExtractor) {
@@ -230,7 +229,17 @@ class KR9Sim {
   static constexpr uint32_t kAncBufferBytes = 256;
   uint8_t inBuffers_[4 * kAncBufferBytes];
   uint8_t outBuffers_[4 * kAncBufferBytes];
-  int lastOutBuffer_ = 0;
+  // The buffer a commit sends is the one of the card's last write of 162,
+  // read back from the register; a script's "reg 162" setting replaces the
+  // register, so until the card writes it again the buffer is kept here.
+  int OutBuffer() const {
+    return inserterSet_ ? setOutBuffer_
+                        : static_cast<int>((regs_[qrx8reg::kAncInserterData] >>
+                                            qrx8reg::kAncInserterBufferShift) &
+                                           qrx8reg::kBufferMask);
+  }
+  bool inserterSet_ = false;
+  int setOutBuffer_ = 0;
 
   bool opened_ = true;
   int rate_ = 4;
@@ -269,11 +278,12 @@ class KR9Sim {
   uint64_t idleWaits_ = 0;
   uint64_t frameWaits_ = 0;
   uint64_t writeCount_ = 0;
-  // Not 0 while every write takes the checked way: while recording, and
-  // until the frame event is first enabled (writes before it are counted).
+  // Not 0 while every write takes the checked way: while recording, until
+  // the frame event is first enabled (writes before it are counted), and
+  // while a setting of 162 stands.
   uint32_t checkedWrites_ = 1;
   void UpdateCheckedWrites() {
-    checkedWrites_ = recording_ || enabledAfterWrites_ < 0 ? 1u : 0u;
+    checkedWrites_ = recording_ || enabledAfterWrites_ < 0 || inserterSet_ ? 1u : 0u;
   }
   int64_t enabledAfterWrites_ = -1;
 
