@@ -336,26 +336,36 @@ int CQRX8CaptionEncoder708::WrapCdp(const uint8_t* cdp, int count, bool closing)
   int result;
   if (count >= 0 && count <= 255) {
     m_ancData.SetAncDataCount(m_anc334Data, count);
-    // The checksum sums DID, SDID, DC and the user words as they are made;
-    // only its nine low bits count, so bit 9 of a word may go in.
-    uint32_t sum = (m_anc334Data[3] & 0x1FFu) + (m_anc334Data[4] & 0x1FFu) +
-                   (m_anc334Data[5] & 0x1FFu);
+    // Both checksums come from the sum of the user words: its nine low bits
+    // for the ANC one (with DID, SDID and DC); its eight low bits are the
+    // bytes' own sum, the parity bits being 0x100 or 0x200, for the CDP's.
+    uint32_t sum = 0;
     if (count > 0) {
-      unsigned bytes = 0;
       uint16_t* to = m_anc334Data + p;
       const int last = count - 1;
-      for (int i = 0; i < last; ++i) {
-        const uint8_t b = cdp[i];
-        const uint16_t w = CQRX8SMPTEAncData::AddAncParity(b);
+      int i = 0;
+      for (; i + 4 <= last; i += 4) {
+        const uint16_t w0 = CQRX8SMPTEAncData::AddAncParity(cdp[i]);
+        const uint16_t w1 = CQRX8SMPTEAncData::AddAncParity(cdp[i + 1]);
+        const uint16_t w2 = CQRX8SMPTEAncData::AddAncParity(cdp[i + 2]);
+        const uint16_t w3 = CQRX8SMPTEAncData::AddAncParity(cdp[i + 3]);
+        to[i] = w0;
+        to[i + 1] = w1;
+        to[i + 2] = w2;
+        to[i + 3] = w3;
+        sum += w0 + w1 + w2 + w3;
+      }
+      for (; i < last; ++i) {
+        const uint16_t w = CQRX8SMPTEAncData::AddAncParity(cdp[i]);
         to[i] = w;
         sum += w;
-        bytes += b;
       }
-      const uint16_t w = CQRX8SMPTEAncData::AddAncParity(closing ? CdpChecksum(bytes) : cdp[last]);
+      const uint16_t w = CQRX8SMPTEAncData::AddAncParity(closing ? CdpChecksum(sum) : cdp[last]);
       to[last] = w;
       sum += w;
       p += count;
     }
+    sum += (m_anc334Data[3] & 0x1FFu) + (m_anc334Data[4] & 0x1FFu) + (m_anc334Data[5] & 0x1FFu);
     result = m_ancData.MakeAncChecksumWord(&m_anc334Data[p], sum);
   } else {
     for (int i = 0; i < count; ++i) m_anc334Data[p++] = CQRX8SMPTEAncData::AddAncParity(cdp[i]);
@@ -435,7 +445,14 @@ int CQRX8CaptionEncoder708::DoSMPTE334HardwareOutput(int bufferNumber) {
   const uint16_t* const end = word + (m_anc334Size - 7);
   uint32_t at = (static_cast<uint32_t>(bufferNumber) & qrx8reg::kBufferMask)
                 << qrx8reg::kAncInserterBufferShift;
-  for (; word != end; ++word, at += 1u << qrx8reg::kAncInserterIndexShift) {
+  constexpr uint32_t kNext = 1u << qrx8reg::kAncInserterIndexShift;
+  // Two bytes a turn: half the loop's own steps between the calls.
+  for (; end - word >= 2; word += 2, at += 2 * kNext) {
+    card->WriteRegister(qrx8reg::kAncInserterData, at | (word[0] & 0xFFu), 0xFFFFFFFF, 0);
+    card->WriteRegister(qrx8reg::kAncInserterData, (at + kNext) | (word[1] & 0xFFu), 0xFFFFFFFF,
+                        0);
+  }
+  if (word != end) {
     card->WriteRegister(qrx8reg::kAncInserterData, at | (*word & 0xFFu), 0xFFFFFFFF, 0);
   }
   m_card->WriteRegister(qrx8reg::kAncCommand, qrx8reg::kAncCommandValue, 0xFFFFFFFF, 0);
