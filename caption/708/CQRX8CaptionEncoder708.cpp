@@ -203,11 +203,13 @@ int CQRX8CaptionEncoder708::MakeCDPCCData(uint8_t* cdp, int index, int ccCount, 
     size = 0;
     result = 0;
   }
+  // The packet two bytes a triple: DTVCC_PACKET_START first, _DATA after; an
+  // odd last byte goes with a 0.
+  const int pairs = size / 2 < dtvcc ? size / 2 : dtvcc;
+  const uint8_t* from = m_packetBuffer;
   int k = 0;
-  for (; k < dtvcc && 2 * k < size; ++k) {
-    const int at = 2 * k;
-    triple(true, k == 0 ? 3 : 2, m_packetBuffer[at], at + 1 < size ? m_packetBuffer[at + 1] : 0);
-  }
+  for (; k < pairs; ++k, from += 2) triple(true, k == 0 ? 3 : 2, from[0], from[1]);
+  if (k < dtvcc && 2 * k < size) triple(true, k++ == 0 ? 3 : 2, from[0], 0);
   // The rest of the DTVCC room: invalid DTVCC triples.
   if (k < dtvcc) {
     const int n = 3 * (dtvcc - k);  // cc_count is 5 bits: at most 31 triples
@@ -343,19 +345,7 @@ int CQRX8CaptionEncoder708::WrapCdp(const uint8_t* cdp, int count, bool closing)
     if (count > 0) {
       uint16_t* to = m_anc334Data + p;
       const int last = count - 1;
-      int i = 0;
-      for (; i + 4 <= last; i += 4) {
-        const uint16_t w0 = CQRX8SMPTEAncData::AddAncParity(cdp[i]);
-        const uint16_t w1 = CQRX8SMPTEAncData::AddAncParity(cdp[i + 1]);
-        const uint16_t w2 = CQRX8SMPTEAncData::AddAncParity(cdp[i + 2]);
-        const uint16_t w3 = CQRX8SMPTEAncData::AddAncParity(cdp[i + 3]);
-        to[i] = w0;
-        to[i + 1] = w1;
-        to[i + 2] = w2;
-        to[i + 3] = w3;
-        sum += w0 + w1 + w2 + w3;
-      }
-      for (; i < last; ++i) {
+      for (int i = 0; i < last; ++i) {
         const uint16_t w = CQRX8SMPTEAncData::AddAncParity(cdp[i]);
         to[i] = w;
         sum += w;
