@@ -309,6 +309,13 @@ TEST(CaptionEncoder708, PacketBytesFillTheDtvccTriples) {
   EXPECT_EQ(c.result, 1);
   EXPECT_EQ(Bytes(c.cdp.begin() + 12, c.cdp.begin() + 15), Hex("FF 10 11"));
   EXPECT_EQ(Bytes(c.cdp.begin() + 36, c.cdp.begin() + 39), Hex("FE 20 21"));
+  // An odd last byte goes with a 0, whatever the buffer holds behind it.
+  const uint8_t longer[] = {0x03, 0x22, 0x48, 0x69, 0x55, 0x77};
+  ASSERT_EQ(e.SetPacketBuffer(longer, 6), 1);
+  ASSERT_EQ(e.SetPacketSize(5), 1);
+  const Built d = Build(e, 4);
+  EXPECT_EQ(Bytes(d.cdp.begin() + 15, d.cdp.begin() + 69),
+            Cat({Hex("FF 03 22 FE 48 69 FE 55 00"), Hex("FA 00 00", 15)}));
 }
 
 // A packet larger than the frame's DTVCC room would go out cut while its
