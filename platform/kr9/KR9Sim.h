@@ -156,7 +156,7 @@ class KR9Sim {
     // mask + 1 is 0 for the whole-register mask only.
     if (((mask + 1) | shift | checkedWrites_) == 0) {
       if (reg == qrx8reg::kAncInserterData) {
-        const uint32_t at = (value >> qrx8reg::kAncInserterIndexShift) & 0x3FF;
+        const uint32_t at = (value >> qrx8reg::kAncInserterIndexShift) & kAncBufferPlace;
         outBuffers_[at] = static_cast<uint8_t>(value);
         regs_[reg] = value;  // its buffer bits name the buffer a commit sends
         return true;
@@ -166,7 +166,7 @@ class KR9Sim {
         // the byte itself are the card's.
         regs_[reg] = (value & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) |
                      (regs_[reg] & qrx8reg::kAncExtractorBuffer) |
-                     inBuffers_[(value >> qrx8reg::kAncExtractorIndexShift) & 0x3FF];
+                     inBuffers_[(value >> qrx8reg::kAncExtractorIndexShift) & kAncBufferPlace];
         return true;
       }
     }
@@ -227,6 +227,8 @@ class KR9Sim {
   // The four buffers each way, one after the other: byte i of buffer b at
   // b * kAncBufferBytes + i.
   static constexpr uint32_t kAncBufferBytes = 256;
+  // buffer << 8 | index: ten bits of the select and of the inserter word.
+  static constexpr uint32_t kAncBufferPlace = qrx8reg::kBufferMask << 8 | 0xFFu;
   uint8_t inBuffers_[4 * kAncBufferBytes];
   uint8_t outBuffers_[4 * kAncBufferBytes];
   // The buffer a commit sends is the one of the card's last write of 162,
