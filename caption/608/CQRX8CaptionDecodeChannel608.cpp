@@ -1,5 +1,6 @@
 #include "caption/608/CQRX8CaptionDecodeChannel608.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "caption/608/QRX8Caption608Codes.h"
@@ -659,8 +660,9 @@ int CQRX8CaptionDecodeChannel608::EraseMemory(int memory) {
   CellAttributes word = 0;
   SetDefaultAttributes(&word);
   std::memset(charMemory[memory], 0, sizeof charMemory[memory]);
-  for (auto& row : attrMemory[memory])
-    for (auto& cell : row) cell = word;
+  // The rows lie end to end: one run of cells, filled many at a time.
+  CellAttributes* const cells = &attrMemory[memory][0][0];
+  std::fill(cells, cells + (kRows + 1) * (kColumns + 1), word);
   return 1;
 }
 

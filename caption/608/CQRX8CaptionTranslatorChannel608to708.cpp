@@ -714,9 +714,10 @@ int CQRX8CaptionTranslatorChannel608to708::QueueBlock(int service, int headerLen
 }
 
 // The encoder's packet buffer is scratch space for one block: the command
-// goes behind room for its header (two bytes for services 7 to 63).
+// goes behind room for its header (two bytes for services 7 to 63). Only the
+// block's own bytes are read back, so what lies behind them needs no clearing.
 int CQRX8CaptionTranslatorChannel608to708::BeginBlock(int service) {
-  encoder.ClearPacketBuffer();
+  encoder.SetPacketSize(0);
   return service > 6 ? 2 : 1;
 }
 

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-CQRX8Caption708ServiceInfo::CQRX8Caption708ServiceInfo() : index(0), block{}, touched(~uint64_t{0}) {
+CQRX8Caption708ServiceInfo::CQRX8Caption708ServiceInfo()
+    : index(0), block{}, touched(~uint64_t{0}), generation(0) {
   SetDebugFlags(0);
   SetDebugPrintFunction(nullptr);
   SetDebugFlagShift(0);
@@ -22,6 +23,7 @@ int CQRX8Caption708ServiceInfo::Init() {
 int CQRX8Caption708ServiceInfo::ResetService(int slot) {
   if (!InRange(slot)) return 0;
   ServiceRecord& r = block.services[slot];
+  ++generation;
   r.active = 0;
   r.serviceNumber = slot;
   std::memcpy(r.language, "eng", 3);
@@ -47,6 +49,7 @@ int CQRX8Caption708ServiceInfo::SetServiceInfo(const ServiceInfoBlock* other) {
   if (changed) {
     index = 0;
     block.bChange = 1;
+    ++generation;
   }
   return changed;
 }
@@ -69,6 +72,7 @@ int CQRX8Caption708ServiceInfo::SetServiceInfo(const CQRX8Caption708ServiceInfo&
   if (changed) {
     index = 0;
     block.bChange = 1;
+    ++generation;
   }
   return changed;
 }
@@ -200,7 +204,7 @@ int CQRX8Caption708ServiceInfo::GetServiceNumber(int slot) const {
 int CQRX8Caption708ServiceInfo::SetLanguage(int slot, const uint8_t* language) {
   if (language == nullptr || !InRange(slot)) return 0;
   std::memcpy(block.services[slot].language, language, 3);
-  Touch(slot);
+  Touch(slot);  // a new generation even for the same code
   return 1;
 }
 

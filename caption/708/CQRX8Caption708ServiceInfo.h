@@ -51,6 +51,12 @@ class CQRX8Caption708ServiceInfo {
   int CountActiveServices(int from) const;
   int ResetIndex();
   int GetIndex() const;
+  // Puts the index where a walk over the same records left it before.
+  void RestoreIndex(int slot) { index = slot; }
+  // Changes whenever a record may have changed: what is made of the records
+  // keeps while it stays the same (the change flag and the index are not
+  // records).
+  uint64_t GetGeneration() const { return generation; }
   // First active slot at the index (true) or after it (false); -1 and the
   // index back at 0 when there is none.
   int FindActiveService(bool fromCurrent);
@@ -80,7 +86,10 @@ class CQRX8Caption708ServiceInfo {
 
  private:
   static bool InRange(int slot) { return slot >= 0 && slot < kServices; }
-  void Touch(int slot) { touched |= uint64_t{1} << slot; }
+  void Touch(int slot) {
+    touched |= uint64_t{1} << slot;
+    ++generation;
+  }
   // The first touched slot at or above from, or -1.
   int NextTouched(int from) const {
     if (from >= kServices) return -1;
@@ -93,5 +102,6 @@ class CQRX8Caption708ServiceInfo {
   // Bit s clear: slot s holds its reset record with line21Field 0. Most
   // frames touch one or two slots, so the per-frame work follows these.
   uint64_t touched;
+  uint64_t generation;
   CQRX8CaptionDebug debug;
 };

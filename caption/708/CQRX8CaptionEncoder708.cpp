@@ -203,11 +203,13 @@ int CQRX8CaptionEncoder708::MakeCDPCCData(uint8_t* cdp, int index, int ccCount, 
     size = 0;
     result = 0;
   }
+  // The packet two bytes a triple: DTVCC_PACKET_START first, _DATA after; an
+  // odd last byte goes with a 0.
+  const int pairs = size / 2 < dtvcc ? size / 2 : dtvcc;
+  const uint8_t* from = m_packetBuffer;
   int k = 0;
-  for (; k < dtvcc && 2 * k < size; ++k) {
-    const int at = 2 * k;
-    triple(true, k == 0 ? 3 : 2, m_packetBuffer[at], at + 1 < size ? m_packetBuffer[at + 1] : 0);
-  }
+  for (; k < pairs; ++k, from += 2) triple(true, k == 0 ? 3 : 2, from[0], from[1]);
+  if (k < dtvcc && 2 * k < size) triple(true, k++ == 0 ? 3 : 2, from[0], 0);
   // The rest of the DTVCC room: invalid DTVCC triples.
   if (k < dtvcc) {
     const int n = 3 * (dtvcc - k);  // cc_count is 5 bits: at most 31 triples
@@ -218,9 +220,54 @@ int CQRX8CaptionEncoder708::MakeCDPCCData(uint8_t* cdp, int index, int ccCount, 
   return result;
 }
 
+// The section's entries, its count and where the walk leaves the index
+// follow from the records, the index it starts from and the room: kept while
+// those stay the same, so a frame with the services of the one before copies
+// them.
 int CQRX8CaptionEncoder708::MakeCDPServiceInfo(uint8_t* cdp, int index, int* count, int* flags,
                                                int* next) {
-  if (m_maxServices > 15) m_maxServices = 15;
+  if (m_maxServices > kMaxSvcInfoEntries) m_maxServices = kMaxSvcInfoEntries;
+  SvcInfoSection& k = m_svcInfoSection;
+  const uint64_t generation = m_serviceInfo.GetGeneration();
+  const int from = m_serviceInfo.GetIndex();
+  if (!k.valid || k.generation != generation || k.from != from || k.at != index ||
+      k.maxServices != m_maxServices) {
+    k.valid = true;
+    k.generation = generation;
+    k.from = from;
+    k.at = index;
+    k.maxServices = m_maxServices;
+    k.written = BuildServiceEntries(index, &k);
+  }
+  m_serviceInfo.RestoreIndex(k.indexAfter);
+  if (k.written < 1) return 0;
+  const int change = k.start && m_serviceInfo.GetChange() ? 1 : 0;
+  const int bits = k.start << 6 | change << 5 | k.complete << 4;
+  int p = index;
+  cdp[p++] = cdp::kSvcInfoSectionId;
+  cdp[p++] = static_cast<uint8_t>(0x80 | bits | k.written);
+  const int n = cdp::kSvcInfoEntrySize * k.written;
+  std::memcpy(cdp + p, k.entries, static_cast<size_t>(n));
+  *count = k.written;
+  *flags = bits >> 2;  // as svcinfo_start, _change, _complete of the header
+  *next = p + n;
+  return 1;
+}
+
+bool CQRX8CaptionEncoder708::AnyServiceActive() {
+  SvcInfoSection& k = m_svcInfoSection;
+  const uint64_t generation = m_serviceInfo.GetGeneration();
+  if (k.anyGeneration != generation) {
+    k.anyGeneration = generation;
+    k.anyActive = m_serviceInfo.CountActiveServices(0) > 0;
+  }
+  return k.anyActive;
+}
+
+// The entries of a section at index from the table at its index; the number
+// written, 0 when no section goes in. Leaves the table's index in
+// k->indexAfter.
+int CQRX8CaptionEncoder708::BuildServiceEntries(int index, SvcInfoSection* k) {
   int from = m_serviceInfo.GetIndex();
   int n = m_serviceInfo.CountActiveServices(from);
   if (n < 1) {
@@ -228,61 +275,48 @@ int CQRX8CaptionEncoder708::MakeCDPServiceInfo(uint8_t* cdp, int index, int* cou
     from = 0;
     n = m_serviceInfo.CountActiveServices(0);
   }
-  int complete = 1;
+  k->complete = 1;
   if (n > m_maxServices) {
     n = m_maxServices;
-    complete = 0;
+    k->complete = 0;
   }
-  const int start = from == 0;
-  const int change = start && m_serviceInfo.GetChange() ? 1 : 0;
-  if (n < 1 || index + cdp::SvcInfoSectionSize(n) + cdp::kFooterSize > kMaxCdpBytes) return 0;
-
-  int p = index;
-  cdp[p++] = cdp::kSvcInfoSectionId;
-  const int countAt = p++;
+  k->start = from == 0;
   int written = 0;
-  for (int s = m_serviceInfo.FindActiveService(true); written < n && s >= 0;
-       s = m_serviceInfo.FindActiveService(false), ++written) {
-    const ServiceRecord& r = *m_serviceInfo.GetServiceRecord(s);
-    const int number = r.serviceNumber & 0x3F;
-    // csn_size 1 carries a 5-bit service number; 32 and above need the 6-bit form.
-    cdp[p++] = static_cast<uint8_t>(number <= 31 ? 0xE0 | number : 0x80 | number);
-    cdp[p++] = r.language[0];
-    cdp[p++] = r.language[1];
-    cdp[p++] = r.language[2];
-    // Line-21 services carry their field in the last bit (1 = field 2).
-    cdp[p++] = static_cast<uint8_t>(r.digitalCC ? 0xC0 | number : 0x7E | (r.line21Field & 1));
-    cdp[p++] = static_cast<uint8_t>(0x3F | Flag(r.easyReader, 0x80) | Flag(r.wideAspect, 0x40));
-    cdp[p++] = 0xFF;
+  if (n >= 1 && index + cdp::SvcInfoSectionSize(n) + cdp::kFooterSize <= kMaxCdpBytes) {
+    uint8_t* p = k->entries;
+    for (int s = m_serviceInfo.FindActiveService(true); written < n && s >= 0;
+         s = m_serviceInfo.FindActiveService(false), ++written) {
+      const ServiceRecord& r = *m_serviceInfo.GetServiceRecord(s);
+      const int number = r.serviceNumber & 0x3F;
+      // csn_size 1 carries a 5-bit service number; 32 and above need the 6-bit form.
+      *p++ = static_cast<uint8_t>(number <= 31 ? 0xE0 | number : 0x80 | number);
+      *p++ = r.language[0];
+      *p++ = r.language[1];
+      *p++ = r.language[2];
+      // Line-21 services carry their field in the last bit (1 = field 2).
+      *p++ = static_cast<uint8_t>(r.digitalCC ? 0xC0 | number : 0x7E | (r.line21Field & 1));
+      *p++ = static_cast<uint8_t>(0x3F | Flag(r.easyReader, 0x80) | Flag(r.wideAspect, 0x40));
+      *p++ = 0xFF;
+    }
   }
-  if (written < 1) return 0;
-  const int bits = start << 6 | change << 5 | complete << 4;
-  cdp[countAt] = static_cast<uint8_t>(0x80 | bits | written);
-  *count = written;
-  *flags = bits >> 2;  // as svcinfo_start, _change, _complete of the header
-  *next = p;
-  return 1;
+  k->indexAfter = m_serviceInfo.GetIndex();
+  return written;
 }
 
+// The footer's packet_checksum is left to the wrapping, which sums the bytes
+// as it goes (WrapCdp with closing set): 0 here.
 int CQRX8CaptionEncoder708::MakeCDPFooter(uint8_t* cdp, int index, int* next) const {
   cdp[index + 0] = cdp::kFooterId;
   cdp[index + 1] = static_cast<uint8_t>(m_cdpSequence >> 8);
   cdp[index + 2] = static_cast<uint8_t>(m_cdpSequence);
-  // Only the sum modulo 256 counts: four bytes at a time in two 16-bit lanes
-  // (a CDP is at most 255 bytes, far from a lane's overflow).
-  const int n = index + 3;
-  uint32_t lanes = 0;
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    uint32_t w;
-    std::memcpy(&w, cdp + i, 4);
-    lanes += (w & 0x00FF00FFu) + ((w >> 8) & 0x00FF00FFu);
-  }
-  unsigned sum = (lanes & 0xFFFFu) + (lanes >> 16);
-  for (; i < n; ++i) sum += cdp[i];
-  cdp[index + 3] = static_cast<uint8_t>((256 - sum % 256) % 256);  // packet_checksum
+  cdp[index + 3] = 0;
   *next = index + cdp::kFooterSize;
   return 1;
+}
+
+// packet_checksum: the CDP's bytes sum to 0 modulo 256.
+uint8_t CQRX8CaptionEncoder708::CdpChecksum(unsigned sum) {
+  return static_cast<uint8_t>((256 - sum % 256) % 256);
 }
 
 int CQRX8CaptionEncoder708::MakeSMPTE334AncHeader(int index, int* next) {
@@ -295,21 +329,33 @@ int CQRX8CaptionEncoder708::MakeSMPTE334AncChecksum(int dc) {
   return m_ancData.CalcAncChecksum(m_anc334Data, dc);
 }
 
-// The CDP bytes as the user data of a SMPTE 291 packet, DC = count.
-int CQRX8CaptionEncoder708::WrapCdp(const uint8_t* cdp, int count) {
+// The CDP bytes as the user data of a SMPTE 291 packet, DC = count. With
+// closing set the last byte goes out as the CDP's packet_checksum, made here
+// from the bytes before it.
+int CQRX8CaptionEncoder708::WrapCdp(const uint8_t* cdp, int count, bool closing) {
   int p = 0;
   MakeSMPTE334AncHeader(0, &p);
   int result;
   if (count >= 0 && count <= 255) {
     m_ancData.SetAncDataCount(m_anc334Data, count);
-    // The checksum sums DID, SDID, DC and the user words as they are made.
-    uint32_t sum = (m_anc334Data[3] & 0x1FFu) + (m_anc334Data[4] & 0x1FFu) +
-                   (m_anc334Data[5] & 0x1FFu);
-    for (int i = 0; i < count; ++i) {
-      const uint16_t w = CQRX8SMPTEAncData::AddAncParity(cdp[i]);
-      m_anc334Data[p++] = w;
-      sum += w & 0x1FFu;
+    // Both checksums come from the sum of the user words: its nine low bits
+    // for the ANC one (with DID, SDID and DC); its eight low bits are the
+    // bytes' own sum, the parity bits being 0x100 or 0x200, for the CDP's.
+    uint32_t sum = 0;
+    if (count > 0) {
+      uint16_t* to = m_anc334Data + p;
+      const int last = count - 1;
+      for (int i = 0; i < last; ++i) {
+        const uint16_t w = CQRX8SMPTEAncData::AddAncParity(cdp[i]);
+        to[i] = w;
+        sum += w;
+      }
+      const uint16_t w = CQRX8SMPTEAncData::AddAncParity(closing ? CdpChecksum(sum) : cdp[last]);
+      to[last] = w;
+      sum += w;
+      p += count;
     }
+    sum += (m_anc334Data[3] & 0x1FFu) + (m_anc334Data[4] & 0x1FFu) + (m_anc334Data[5] & 0x1FFu);
     result = m_ancData.MakeAncChecksumWord(&m_anc334Data[p], sum);
   } else {
     for (int i = 0; i < count; ++i) m_anc334Data[p++] = CQRX8SMPTEAncData::AddAncParity(cdp[i]);
@@ -340,13 +386,12 @@ int CQRX8CaptionEncoder708::MakeSMPTE334AncPacket(int frameRate, int field, uint
     MakeCDPHeader(cdp, p, code, ccCount, &p);
     result = MakeCDPCCData(cdp, p, ccCount, triples608, field, &p);
     int services = 0, flags = 0;
-    if (m_serviceInfo.CountActiveServices(0) > 0 &&
-        MakeCDPServiceInfo(cdp, p, &services, &flags, &p)) {
+    if (AnyServiceActive() && MakeCDPServiceInfo(cdp, p, &services, &flags, &p)) {
       cdp[4] = static_cast<uint8_t>(cdp[4] | 0x20 | flags);  // svcinfo_present and its bits
       cdp[2] = static_cast<uint8_t>(cdp[2] + 7 * services + 2);
     }
     MakeCDPFooter(cdp, p, &p);
-    if (!WrapCdp(cdp, p)) result = 0;
+    if (!WrapCdp(cdp, p, true)) result = 0;
     ++m_cdpSequence;  // wraps from 0xFFFF to 0
   }
   if (words) *words = m_anc334Data;
@@ -364,7 +409,7 @@ int CQRX8CaptionEncoder708::MakeSMPTE334AncPacketFromData(const uint8_t* cdp, in
     return 0;
   }
   ClearAncWords();
-  const int result = WrapCdp(cdp, count);
+  const int result = WrapCdp(cdp, count, false);
   if (words) *words = m_anc334Data;
   if (wordCount) *wordCount = m_anc334Size;
   return result;
@@ -383,15 +428,22 @@ int CQRX8CaptionEncoder708::DoSMPTE334HardwareOutput(int bufferNumber) {
     std::printf("Error? m_anc334Size = %d\n", m_anc334Size);
     return 0;
   }
-  const uint32_t buffer = (static_cast<uint32_t>(bufferNumber) & qrx8reg::kBufferMask)
-                          << qrx8reg::kAncInserterBufferShift;
+  // Register 162 takes buffer << 16 | index << 8 | byte: the index part runs
+  // on with the words, the byte is each word's low eight bits.
   CQRX8Card* const card = m_card;
-  const uint16_t* const words = m_anc334Data + 6;
-  const uint32_t bytes = static_cast<uint32_t>(m_anc334Size - 7);
-  for (uint32_t i = 0; i < bytes; ++i) {
-    card->WriteRegister(qrx8reg::kAncInserterData,
-                        buffer | i << qrx8reg::kAncInserterIndexShift | (words[i] & 0xFFu),
-                        0xFFFFFFFF, 0);
+  const uint16_t* word = m_anc334Data + 6;
+  const uint16_t* const end = word + (m_anc334Size - 7);
+  uint32_t at = (static_cast<uint32_t>(bufferNumber) & qrx8reg::kBufferMask)
+                << qrx8reg::kAncInserterBufferShift;
+  constexpr uint32_t kNext = 1u << qrx8reg::kAncInserterIndexShift;
+  // Two bytes a turn: half the loop's own steps between the calls.
+  for (; end - word >= 2; word += 2, at += 2 * kNext) {
+    card->WriteRegister(qrx8reg::kAncInserterData, at | (word[0] & 0xFFu), 0xFFFFFFFF, 0);
+    card->WriteRegister(qrx8reg::kAncInserterData, (at + kNext) | (word[1] & 0xFFu), 0xFFFFFFFF,
+                        0);
+  }
+  if (word != end) {
+    card->WriteRegister(qrx8reg::kAncInserterData, at | (*word & 0xFFu), 0xFFFFFFFF, 0);
   }
   m_card->WriteRegister(qrx8reg::kAncCommand, qrx8reg::kAncCommandValue, 0xFFFFFFFF, 0);
   m_card->WriteRegister(qrx8reg::kAncControl,
@@ -491,29 +543,9 @@ int CQRX8CaptionEncoder708::SetPacketSize(int size) {
 
 // ---------------------------------------------------------------- builders
 
-int CQRX8CaptionEncoder708::CheckIndex(const char* name, int index, int length) const {
-  if (index < 0 || index > kPacketBufferSize - length) {
-    std::printf("%s() ERROR - index %d out of range\n", name, index);
-    return 0;
-  }
-  return 1;
-}
-
-int CQRX8CaptionEncoder708::WriteCommand(const char* name, int index, const uint8_t* bytes,
-                                         int length, int* next) {
-  if (!CheckIndex(name, index, length)) return 0;
-  // Most commands are a byte or two: no library call for those.
-  uint8_t* to = m_packetBuffer + index;
-  if (length == 1) {
-    to[0] = bytes[0];
-  } else if (length == 2) {
-    to[0] = bytes[0];
-    to[1] = bytes[1];
-  } else {
-    std::memcpy(to, bytes, length);
-  }
-  if (next) *next = index + length;
-  return 1;
+int CQRX8CaptionEncoder708::IndexError(const char* name, int index) {
+  std::printf("%s() ERROR - index %d out of range\n", name, index);
+  return 0;
 }
 
 int CQRX8CaptionEncoder708::MakeCaptionChannelPacketHeader(int index, int packetSize, int* next) {

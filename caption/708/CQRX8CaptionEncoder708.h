@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "caption/708/CQRX8Caption708ServiceInfo.h"
 #include "caption/708/CQRX8CaptionDebug.h"
 #include "caption/708/CQRX8SMPTEAncData.h"
 #include "caption/708/QRX8CaptionTypes.h"
+#include "caption/708/QRX8CdpSections.h"
 #include "platform/kr9/CQRX8Card.h"
 #include "platform/kr9/QRX8Types.h"
 
@@ -133,15 +135,50 @@ class CQRX8CaptionEncoder708 {
   int MakeCDPHeader(uint8_t* cdp, int index, int code, int ccCount, int* next) const;
   int MakeCDPCCData(uint8_t* cdp, int index, int ccCount, int triples608, int field, int* next);
   int MakeCDPServiceInfo(uint8_t* cdp, int index, int* count, int* flags, int* next);
+  static constexpr int kMaxSvcInfoEntries = 15;  // svc_count is four bits
+  // A ccsvcinfo section's entries as made from the table at a generation.
+  struct SvcInfoSection {
+    bool valid = false;
+    uint64_t generation = 0;  // of the table's records
+    int from = 0;             // the table's index before
+    int at = 0;               // the section's place in the CDP
+    int maxServices = 0;
+    int indexAfter = 0;       // the table's index after
+    int written = 0;          // entries; 0: no section
+    int start = 0;            // svcinfo_start
+    int complete = 0;         // svcinfo_complete
+    bool anyActive = false;   // of the records at anyGeneration
+    uint64_t anyGeneration = ~uint64_t{0};
+    uint8_t entries[kMaxSvcInfoEntries * cdp::kSvcInfoEntrySize];
+  };
+  // Whether the table announces any service: kept with the section.
+  bool AnyServiceActive();
+  int BuildServiceEntries(int index, SvcInfoSection* section);
   int MakeCDPFooter(uint8_t* cdp, int index, int* next) const;
   int MakeSMPTE334AncChecksum(int dc);
-  int WrapCdp(const uint8_t* cdp, int count);
+  int WrapCdp(const uint8_t* cdp, int count, bool closing);
+  static uint8_t CdpChecksum(unsigned sum);
   void ClearAncWords();  // all of m_anc334Data to 0
   void SwapCaseField1();
   static uint8_t SwapCase(uint8_t code);
   static uint8_t AddOddParity(uint8_t code);
-  int CheckIndex(const char* name, int index, int length) const;
-  int WriteCommand(const char* name, int index, const uint8_t* bytes, int length, int* next);
+  static int IndexError(const char* name, int index);  // prints the refusal, 0
+  // Every builder ends here, a few times a caption byte: inline.
+  int WriteCommand(const char* name, int index, const uint8_t* bytes, int length, int* next) {
+    if (index < 0 || index > kPacketBufferSize - length) return IndexError(name, index);
+    // Most commands are a byte or two: no library call for those.
+    uint8_t* to = m_packetBuffer + index;
+    if (length == 1) {
+      to[0] = bytes[0];
+    } else if (length == 2) {
+      to[0] = bytes[0];
+      to[1] = bytes[1];
+    } else {
+      std::memcpy(to, bytes, static_cast<size_t>(length));
+    }
+    if (next) *next = index + length;
+    return 1;
+  }
 
   CQRX8Card* m_card;
   Caption608Data m_608Data[3];
@@ -154,6 +191,7 @@ class CQRX8CaptionEncoder708 {
   uint16_t m_cdpSequence;
   CQRX8Caption708ServiceInfo m_serviceInfo;
   int m_maxServices;
+  SvcInfoSection m_svcInfoSection;
   CQRX8SMPTEAncData m_ancData;
   int m_swapCase;
   CQRX8CaptionDebug debug;

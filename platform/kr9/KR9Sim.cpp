@@ -102,7 +102,8 @@ void KR9Sim::Reset() {
   std::memset(inBuffers_, 0, sizeof inBuffers_);
   std::memset(outBuffers_, 0, sizeof outBuffers_);
   std::memset(eventEnabled_, 0, sizeof eventEnabled_);
-  lastOutBuffer_ = 0;
+  inserterSet_ = false;
+  setOutBuffer_ = 0;
   opened_ = true;
   rate_ = 4;
   standard_ = 5;
@@ -129,6 +130,7 @@ void KR9Sim::Reset() {
   frameWaits_ = 0;
   writeCount_ = 0;
   enabledAfterWrites_ = -1;
+  UpdateCheckedWrites();
 }
 
 void KR9Sim::SetBoardOpened(bool opened) { opened_ = opened; }
@@ -143,7 +145,13 @@ void KR9Sim::SetStandard(int standard) { standard_ = standard; }
 
 
 void KR9Sim::SetRegister(uint32_t reg, uint32_t value) {
-  if (reg < kRegisterCount) regs_[reg] = value;
+  if (reg >= kRegisterCount) return;
+  if (reg == qrx8reg::kAncInserterData && !inserterSet_) {
+    setOutBuffer_ = OutBuffer();
+    inserterSet_ = true;
+    UpdateCheckedWrites();
+  }
+  regs_[reg] = value;
 }
 
 void KR9Sim::AddFrame(const Frame& frame) {
@@ -310,7 +318,10 @@ void KR9Sim::SetRealtime(bool on) {
   wallAnchored_ = false;
 }
 
-void KR9Sim::SetRecording(bool on) { recording_ = on; }
+void KR9Sim::SetRecording(bool on) {
+  recording_ = on;
+  UpdateCheckedWrites();
+}
 const std::vector<Packet>& KR9Sim::Packets() const { return packets_; }
 const std::vector<RegisterWrite>& KR9Sim::Writes() const { return writes_; }
 const std::vector<std::pair<int64_t, int>>& KR9Sim::SwitchChanges() const {
@@ -462,8 +473,9 @@ void KR9Sim::Latch(const Frame* frame) {
                                   (frame->parity ? qrx8reg::kAncControlParity : 0);
   }
   if (cdp) {
-    uint8_t* buffer = inBuffers_[(regs_[qrx8reg::kAncExtractor] & qrx8reg::kAncExtractorBuffer) >>
-                                 qrx8reg::kAncExtractorBufferShift];
+    uint8_t* buffer = inBuffers_ + ((regs_[qrx8reg::kAncExtractor] & qrx8reg::kAncExtractorBuffer) >>
+                                    qrx8reg::kAncExtractorBufferShift) *
+                                       kAncBufferBytes;
     const size_t n = frame->cdp.size() > 255 ? 255 : frame->cdp.size();
     buffer[0] = static_cast<uint8_t>(n);
     std::memcpy(buffer + 1, frame->cdp.data(), n);
@@ -505,15 +517,18 @@ bool KR9Sim::Store(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) 
       const uint32_t b = (after >> qrx8reg::kAncExtractorSelectShift) & qrx8reg::kBufferMask;
       const uint32_t i = (after >> qrx8reg::kAncExtractorIndexShift) & 0xFF;
       regs_[reg] = (after & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) |
-                   (before & qrx8reg::kAncExtractorBuffer) | inBuffers_[b][i];
+                   (before & qrx8reg::kAncExtractorBuffer) | inBuffers_[b * kAncBufferBytes + i];
       return true;
     }
     case qrx8reg::kAncInserterData: {
       const uint32_t b = (after >> qrx8reg::kAncInserterBufferShift) & qrx8reg::kBufferMask;
-      outBuffers_[b][(after >> qrx8reg::kAncInserterIndexShift) & 0xFF] =
+      outBuffers_[b * kAncBufferBytes + ((after >> qrx8reg::kAncInserterIndexShift) & 0xFF)] =
           static_cast<uint8_t>(after);
-      lastOutBuffer_ = static_cast<int>(b);
       regs_[reg] = after;
+      if (inserterSet_) {
+        inserterSet_ = false;
+        UpdateCheckedWrites();
+      }
       return true;
     }
     case qrx8reg::kFieldStatus:
@@ -567,13 +582,14 @@ void KR9Sim::Commit(uint32_t control) {
   const int dc = static_cast<int>((control >> 16) & 0xFF);
   const uint8_t did = static_cast<uint8_t>(control >> 8);
   const uint8_t sdid = static_cast<uint8_t>(control);
-  const uint8_t* bytes = outBuffers_[lastOutBuffer_];
+  const int buffer = OutBuffer();
+  const uint8_t* bytes = outBuffers_ + buffer * kAncBufferBytes;
   const int64_t frame = currentFrame_ < 0 ? 0 : currentFrame_;
   ++packetCount_;
   if (recording_) {
     Packet p;
     p.frame = frame;
-    p.buffer = lastOutBuffer_;
+    p.buffer = buffer;
     p.did = did;
     p.sdid = sdid;
     p.dc = dc;
@@ -606,13 +622,13 @@ void KR9Sim::Commit(uint32_t control) {
       p += 20 - n;
     };
     const auto hex = [&p](uint8_t b) {
-      std::memcpy(p, kHexPairs.text + 2 * b, 2);
+      std::memcpy(p, kHexPairs.text + 2 * size_t{b}, 2);
       p += 2;
     };
     text("frame=", 6);
     number(static_cast<uint64_t>(frame));
     text(" buffer=", 8);
-    number(static_cast<uint64_t>(lastOutBuffer_));
+    number(static_cast<uint64_t>(buffer));
     text(" did=0x", 7);
     hex(did);
     text(" sdid=0x", 8);
@@ -620,12 +636,14 @@ void KR9Sim::Commit(uint32_t control) {
     text(" dc=", 4);
     number(static_cast<uint64_t>(dc));
     text(" cdp=", 5);
+    // An unsigned index: the pair's place is one scaled address, no sign
+    // extension a byte.
     int i = 0;
     for (; i + 4 <= dc; i += 4) {
-      std::memcpy(p, kHexPairs.text + 2 * bytes[i], 2);
-      std::memcpy(p + 2, kHexPairs.text + 2 * bytes[i + 1], 2);
-      std::memcpy(p + 4, kHexPairs.text + 2 * bytes[i + 2], 2);
-      std::memcpy(p + 6, kHexPairs.text + 2 * bytes[i + 3], 2);
+      std::memcpy(p, kHexPairs.text + 2 * size_t{bytes[i]}, 2);
+      std::memcpy(p + 2, kHexPairs.text + 2 * size_t{bytes[i + 1]}, 2);
+      std::memcpy(p + 4, kHexPairs.text + 2 * size_t{bytes[i + 2]}, 2);
+      std::memcpy(p + 6, kHexPairs.text + 2 * size_t{bytes[i + 3]}, 2);
       p += 8;
     }
     for (; i < dc; ++i) hex(bytes[i]);
@@ -639,6 +657,7 @@ bool KR9Sim::EnableEvent(uint32_t enable, uint32_t event) {
   eventEnabled_[event] = enable != 0;
   if (event == kFrameEvent && enable && enabledAfterWrites_ < 0) {
     enabledAfterWrites_ = static_cast<int64_t>(writeCount_);
+    UpdateCheckedWrites();
   }
   return true;
 }

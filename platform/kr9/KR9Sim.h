@@ -147,29 +147,28 @@ class KR9Sim {
 
   // Card side, what CQRX8Card calls. A frame's CDPs cost a register access
   // per byte, so the whole-register writes of the extractor's select and the
-  // inserter's bytes, and every read, are inline; Store does the rest.
+  // inserter's bytes, and every read, are inline; Store does the rest. The
+  // select and the inserter word both keep buffer << 8 | index in bits 17-8:
+  // the byte's place in the buffers laid end to end.
   bool CardOpened() const { return opened_; }
   int Standard() const { return standard_; }
   bool Write(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) {
-    const bool whole = mask == 0xFFFFFFFFu && shift == 0 && !recording_;
-    if (reg == qrx8reg::kAncInserterData && whole) {
-      ++writeCount_;
-      const uint32_t b = (value >> qrx8reg::kAncInserterBufferShift) & qrx8reg::kBufferMask;
-      outBuffers_[b][(value >> qrx8reg::kAncInserterIndexShift) & 0xFF] =
-          static_cast<uint8_t>(value);
-      lastOutBuffer_ = static_cast<int>(b);
-      regs_[reg] = value;
-      return true;
-    }
-    if (reg == qrx8reg::kAncExtractor && whole) {
-      // The write selects a byte of an incoming buffer; the status bits and
-      // the byte itself are the card's.
-      ++writeCount_;
-      const uint32_t b = (value >> qrx8reg::kAncExtractorSelectShift) & qrx8reg::kBufferMask;
-      regs_[reg] = (value & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) |
-                   (regs_[reg] & qrx8reg::kAncExtractorBuffer) |
-                   inBuffers_[b][(value >> qrx8reg::kAncExtractorIndexShift) & 0xFF];
-      return true;
+    // mask + 1 is 0 for the whole-register mask only.
+    if (((mask + 1) | shift | checkedWrites_) == 0) {
+      if (reg == qrx8reg::kAncInserterData) {
+        const uint32_t at = (value >> qrx8reg::kAncInserterIndexShift) & kAncBufferPlace;
+        outBuffers_[at] = static_cast<uint8_t>(value);
+        regs_[reg] = value;  // its buffer bits name the buffer a commit sends
+        return true;
+      }
+      if (reg == qrx8reg::kAncExtractor) {
+        // The write selects a byte of an incoming buffer; the status bits and
+        // the byte itself are the card's.
+        regs_[reg] = (value & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) |
+                     (regs_[reg] & qrx8reg::kAncExtractorBuffer) |
+                     inBuffers_[(value >> qrx8reg::kAncExtractorIndexShift) & kAncBufferPlace];
+        return true;
+      }
     }
     return WriteAny(reg, value, mask, shift);
   }
@@ -225,9 +224,24 @@ class KR9Sim {
   void EndOfFrames();
 
   uint32_t regs_[kRegisterCount];
-  uint8_t inBuffers_[4][256];
-  uint8_t outBuffers_[4][256];
-  int lastOutBuffer_ = 0;
+  // The four buffers each way, one after the other: byte i of buffer b at
+  // b * kAncBufferBytes + i.
+  static constexpr uint32_t kAncBufferBytes = 256;
+  // buffer << 8 | index: ten bits of the select and of the inserter word.
+  static constexpr uint32_t kAncBufferPlace = qrx8reg::kBufferMask << 8 | 0xFFu;
+  uint8_t inBuffers_[4 * kAncBufferBytes];
+  uint8_t outBuffers_[4 * kAncBufferBytes];
+  // The buffer a commit sends is the one of the card's last write of 162,
+  // read back from the register; a script's "reg 162" setting replaces the
+  // register, so until the card writes it again the buffer is kept here.
+  int OutBuffer() const {
+    return inserterSet_ ? setOutBuffer_
+                        : static_cast<int>((regs_[qrx8reg::kAncInserterData] >>
+                                            qrx8reg::kAncInserterBufferShift) &
+                                           qrx8reg::kBufferMask);
+  }
+  bool inserterSet_ = false;
+  int setOutBuffer_ = 0;
 
   bool opened_ = true;
   int rate_ = 4;
@@ -266,6 +280,13 @@ class KR9Sim {
   uint64_t idleWaits_ = 0;
   uint64_t frameWaits_ = 0;
   uint64_t writeCount_ = 0;
+  // Not 0 while every write takes the checked way: while recording, until
+  // the frame event is first enabled (writes before it are counted), and
+  // while a setting of 162 stands.
+  uint32_t checkedWrites_ = 1;
+  void UpdateCheckedWrites() {
+    checkedWrites_ = recording_ || enabledAfterWrites_ < 0 || inserterSet_ ? 1u : 0u;
+  }
   int64_t enabledAfterWrites_ = -1;
 
   friend class ::CQRX8Card;

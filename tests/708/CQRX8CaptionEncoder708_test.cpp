@@ -217,6 +217,42 @@ TEST(CaptionEncoder708, MoreThan15ServicesRotateOverSuccessiveCdps) {
   EXPECT_EQ(Build(e, 1).cdp, third);
 }
 
+// The entries of successive CDPs follow every change of the records between
+// them, each way the table is given, and stay as they were while none comes.
+TEST(CaptionEncoder708, ServiceEntriesFollowEachChangeOfTheRecords) {
+  CQRX8CaptionEncoder708 e;
+  Set608(e, Caption608Data{0, 0x80, 0x80}, Caption608Data{0, 0x80, 0x80},
+         Caption608Data{0, 0x80, 0x80});
+  // At rate index 1 the section follows the 7-byte header and 32 bytes of ccdata.
+  const auto section = [&e]() {
+    const Bytes cdp = Build(e, 1).cdp;
+    return Bytes(cdp.begin() + 39, cdp.end() - 4);
+  };
+  e.SetServiceActive(1, 1);
+  EXPECT_EQ(section(), Hex("73 F1 E1 65 6E 67 C1 3F FF"));
+  EXPECT_EQ(section(), Hex("73 F1 E1 65 6E 67 C1 3F FF"));  // the change flag stands
+  ServiceInfoBlock block = {};
+  for (int s = 0; s < 64; ++s) block.services[s] = ServiceRecord{0, s, {'e', 'n', 'g'}, s != 0, 0, 0, 0};
+  block.services[1] = ServiceRecord{1, 1, {'s', 'p', 'a'}, 1, 0, 0, 0};
+  EXPECT_EQ(e.SetServiceInfo(&block), 1);
+  EXPECT_EQ(section(), Hex("73 F1 E1 73 70 61 C1 3F FF"));
+  block.services[1].easyReader = 1;
+  CQRX8Caption708ServiceInfo table;
+  table.SetServiceInfo(&block);
+  EXPECT_EQ(e.SetServiceInfo(table), 1);
+  EXPECT_EQ(section(), Hex("73 F1 E1 73 70 61 C1 BF FF"));
+  EXPECT_EQ(e.SetServiceInfo(table), 0);
+  EXPECT_EQ(section(), Hex("73 F1 E1 73 70 61 C1 BF FF"));
+  e.SetServiceActive(0, 1);
+  EXPECT_EQ(section(), Hex("73 F2 E0 65 6E 67 7E 3F FF E1 73 70 61 C1 BF FF"));
+  e.SetServicesActive(0, uint64_t{1} << 3);
+  EXPECT_EQ(section(), Hex("73 F1 E3 65 6E 67 C3 3F FF"));
+  e.SetServicesActive(0, 0);
+  const Bytes none = Build(e, 1).cdp;
+  EXPECT_EQ(none.size(), 43u);  // no section
+  EXPECT_EQ(none[4], 0x43);
+}
+
 TEST(CaptionEncoder708, OneFieldRatesPickTheRecordByField) {
   for (int rate : {1, 2}) {
     for (int field : {0, 1, 2, 3}) {
@@ -273,6 +309,13 @@ TEST(CaptionEncoder708, PacketBytesFillTheDtvccTriples) {
   EXPECT_EQ(c.result, 1);
   EXPECT_EQ(Bytes(c.cdp.begin() + 12, c.cdp.begin() + 15), Hex("FF 10 11"));
   EXPECT_EQ(Bytes(c.cdp.begin() + 36, c.cdp.begin() + 39), Hex("FE 20 21"));
+  // An odd last byte goes with a 0, whatever the buffer holds behind it.
+  const uint8_t longer[] = {0x03, 0x22, 0x48, 0x69, 0x55, 0x77};
+  ASSERT_EQ(e.SetPacketBuffer(longer, 6), 1);
+  ASSERT_EQ(e.SetPacketSize(5), 1);
+  const Built d = Build(e, 4);
+  EXPECT_EQ(Bytes(d.cdp.begin() + 15, d.cdp.begin() + 69),
+            Cat({Hex("FF 03 22 FE 48 69 FE 55 00"), Hex("FA 00 00", 15)}));
 }
 
 // A packet larger than the frame's DTVCC room would go out cut while its

@@ -181,6 +181,39 @@ TEST_F(KR9SimTest, CommitWritesPacketAndCaptureLine) {
   std::remove(capture.c_str());
 }
 
+// Not recording, as the process runs: the inserter's bytes land in the
+// buffer last written, a "reg 162" setting in between names no other buffer,
+// and the extractor gives the bytes of the frame's incoming buffer.
+TEST_F(KR9SimTest, UnrecordedWritesFillAndSendTheBuffersAsRecordedOnes) {
+  const std::string capture = ::testing::TempDir() + "kr9sim_unrecorded.txt";
+  ASSERT_TRUE(sim_.OpenCapture(capture));
+  sim_.SetRecording(false);
+  kr9sim::Frame f;
+  f.inbuf = 2;
+  f.cdp = {0x96, 0x69, 0x55};
+  sim_.AddFrame(f);
+  ASSERT_TRUE(card_->WaitForEvent(12, 43));
+  EXPECT_EQ(IncomingByte(2, 0), 3);  // byte 0: the count
+  EXPECT_EQ(IncomingByte(2, 3), 0x55);
+  EXPECT_EQ(Read(159) & 0xFFFF00u, 2u << 18 | 2u << 16 | 3u << 8);  // status, select kept
+  card_->WriteRegister(162, 1u << 16 | 0u << 8 | 0xAB);
+  card_->WriteRegister(162, 1u << 16 | 1u << 8 | 0xCD);
+  sim_.SetRegister(162, 3u << 16 | 0u << 8 | 0x11);
+  EXPECT_EQ(Read(162), 3u << 16 | 0x11);
+  card_->WriteRegister(160, 0x02000000 | 2u << 16 | 0x61 << 8 | 0x01);
+  card_->WriteRegister(162, 2u << 16 | 0u << 8 | 0xEF);
+  card_->WriteRegister(160, 0x02000000 | 1u << 16 | 0x61 << 8 | 0x01);
+  card_->WriteRegister(162, 0xFF, 0xFF, 0);  // masked: the byte only, buffer 2 still
+  card_->WriteRegister(160, 0x02000000 | 1u << 16 | 0x61 << 8 | 0x01);
+  sim_.CloseCapture();
+  EXPECT_EQ(ReadFile(capture),
+            "frame=0 buffer=1 did=0x61 sdid=0x01 dc=2 cdp=abcd\n"
+            "frame=0 buffer=2 did=0x61 sdid=0x01 dc=1 cdp=ef\n"
+            "frame=0 buffer=2 did=0x61 sdid=0x01 dc=1 cdp=ff\n");
+  EXPECT_EQ(sim_.PacketCount(), 3u);
+  std::remove(capture.c_str());
+}
+
 // Capture lines wait in the file's buffer while frames come as fast as the
 // converter takes them, and are all out when the script's frames are used
 // up; paced in real time, each line is out as soon as it is written.
