@@ -142,12 +142,28 @@ void MQClient::DropUnreadWhenFilling() {
     unsigned char text[64];
   } scrap;
   int dropped = 0;
+  ConfigReply kept[kAwaitedReplies];
+  int keptCount = 0;
   // Every type below the change events: replies and polled values nobody
   // took. The events themselves are the poll's own to take.
-  while (dropped < kMaxFoldedEvents &&
-         msgrcv(_ClientQ, &scrap, sizeof scrap.text, -(kMsgIntEvent - 1), IPC_NOWAIT | MSG_NOERROR) != -1) {
+  for (;;) {
+    if (dropped >= kMaxFoldedEvents) break;
+    const ssize_t got = msgrcv(_ClientQ, &scrap, sizeof scrap.text, -(kMsgIntEvent - 1), IPC_NOWAIT | MSG_NOERROR);
+    if (got == -1) break;
+    if (scrap.mtype == kMsgGetReply && got == static_cast<ssize_t>(kConfigReplyText) && keptCount < kAwaitedReplies) {
+      ConfigReply reply;
+      memcpy(static_cast<void*>(&reply), &scrap, sizeof(long) + kConfigReplyText);
+      bool awaited = false;
+      for (int id : _Awaited) awaited = awaited || (id != -1 && id == reply.requestID);
+      if (awaited) {
+        kept[keptCount++] = reply;
+        continue;
+      }
+    }
     ++dropped;
   }
+  // The queue has room again for what was taken out.
+  for (int i = 0; i < keptCount; ++i) msgsnd(_ClientQ, &kept[i], kConfigReplyText, IPC_NOWAIT);
   if (_Semaphore != nullptr) sem_post(_Semaphore);
   if (dropped > 0) fprintf(stderr, "MQClient - %d unread messages dropped from a filling queue\n", dropped);
 }
@@ -172,6 +188,8 @@ int MQClient::RequestConfigParam(int paramID) {
     Failed("MQClient::RequestConfigParam - msgsnd failed");
     return -1;
   }
+  _Awaited[_AwaitedNext] = request.w4;
+  _AwaitedNext = (_AwaitedNext + 1) % kAwaitedReplies;
   return request.w4;
 }
 
@@ -182,6 +200,9 @@ int MQClient::TakeConfigParamReply(int* requestID, int* paramID, int* value) {
     if (errno == ENOMSG) return 0;
     Failed("MQClient::TakeConfigParamReply - msgrcv failed");
     return -1;
+  }
+  for (int& id : _Awaited) {
+    if (id == reply.requestID) id = -1;
   }
   if (requestID != nullptr) *requestID = reply.requestID;
   if (paramID != nullptr) *paramID = reply.paramID;

@@ -166,4 +166,10 @@ class MQClient : public Config, public Runnable {
   bool _ReopenTried = false;
   timespec _LastReopen{};
   int _EmptyPolls = 0;
+  // Reads sent without waiting whose answer is not taken yet: the drop of a
+  // filling queue leaves their answers. Under the semaphore; the oldest
+  // gives way to a new one.
+  static constexpr int kAwaitedReplies = 4;
+  int _Awaited[kAwaitedReplies] = {-1, -1, -1, -1};
+  int _AwaitedNext = 0;
 };

@@ -225,4 +225,36 @@ TEST_F(QueueLinkTest, UnreadMessagesDoNotFillTheQueueUntilEventsAreLost) {
                                                           " unread messages dropped from a filling queue\n"));
 }
 
+// A read sent without waiting (the converter's re-read after a re-open)
+// holds no lock until its answer is taken: the drop of a filling queue
+// must still leave that answer, or the re-read never completes.
+TEST_F(QueueLinkTest, TheDropOfAFillingQueueKeepsTheAnswerOfAReadInFlight) {
+  Connect();
+  StartManager().SeedInt(kSwitch, 7);
+  const int q = factory->GetClientQ(kConverter);
+  int sent = 0;
+  while (Send(q, 15, {0, kSwitch, sent, 0, 1, 2})) ++sent;
+  ASSERT_GT(sent, 100);
+  for (int i = 0; i < 4; ++i) ASSERT_FALSE(TakeWords(q, 15).empty());  // room for the answer
+  const int request = client->RequestConfigParam(kSwitch);
+  ASSERT_GE(request, 0);
+  ASSERT_TRUE(manager->WaitForRequests(1, 2000));
+  for (int i = 0; i < 200 && Waiting(q) != static_cast<size_t>(sent - 3); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(static_cast<size_t>(sent - 3), Waiting(q));
+
+  CaptureStderr();
+  for (int i = 0; i < MQClient::kFillCheckEvery; ++i) {
+    ConfigEvent e;
+    EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  }
+  EXPECT_NE(std::string::npos, GetCapturedStderr().find("MQClient - " + std::to_string(sent - 4) +
+                                                          " unread messages dropped from a filling queue\n"));
+  int requestID = -1, paramID = 0, value = 0;
+  EXPECT_EQ(1, client->TakeConfigParamReply(&requestID, &paramID, &value));
+  EXPECT_EQ(request, requestID);
+  EXPECT_EQ(kSwitch, paramID);
+  EXPECT_EQ(7, value);
+}
+
 }  // namespace
