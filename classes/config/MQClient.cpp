@@ -101,6 +101,13 @@ void MQClient::Failed(const char* text) {
 
 void MQClient::LinkFailed(int error) {
   if (error != EIDRM && error != EINVAL) return;
+  // EINVAL also stands for a message longer than a queue takes, and the
+  // failed queue may be one another thread has re-opened meanwhile: the link
+  // is lost only when a queue in use now is gone.
+  const int kept = errno;
+  const bool gone = QueueGone(_ConfigMgrQ) || QueueGone(_ClientQ);
+  errno = kept;
+  if (!gone) return;
   if (!_LinkLost.exchange(true)) {
     fprintf(stderr, "MQClient - configuration queue lost (errno %d), reopening\n", error);
   }
@@ -463,6 +470,11 @@ void MQClient::DeliverInteger(ConfigEvent* event, const ConfigReply& reply) {
   event->SetParamID(reply.paramID);
   event->SetIntValue(reply.value);
   event->SetStamp(&reply.stamp);
+}
+
+bool MQClient::QueueGone(int queue) {
+  struct msqid_ds state;
+  return msgctl(queue, IPC_STAT, &state) == -1 && (errno == EINVAL || errno == EIDRM);
 }
 
 bool MQClient::ClientQueueEmpty() const {

@@ -123,6 +123,8 @@ class MQClient : public Config, public Runnable {
   void SetStampValue(const ConfigStamp& stamp);
   void DeliverInteger(ConfigEvent* event, const ConfigReply& reply);
   int WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs);
+  // True when msgctl finds no queue of that id.
+  static bool QueueGone(int queue);
   // True only when the client queue can be seen to hold no message.
   bool ClientQueueEmpty() const;
   bool StopRequestedHere() const;

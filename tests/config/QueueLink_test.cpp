@@ -17,6 +17,7 @@
 #include "QueueFixture.h"
 #include "classes/config/MQClient.h"
 #include "classes/config/MQFactory.h"
+#include "classes/config/serialization/IPCDeSerializer.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 const char kConverter[] = "sysvmq://current_config?clientID=4";
 const int kSwitch = 0x79090000;
+const int kSysName = 0x32050000;
 const char kLost[] = "MQClient - configuration queue lost (errno ";
 const char kReopened[] = "MQClient - configuration queue reopened\n";
 
@@ -255,6 +257,19 @@ TEST_F(QueueLinkTest, TheDropOfAFillingQueueKeepsTheAnswerOfAReadInFlight) {
   EXPECT_EQ(request, requestID);
   EXPECT_EQ(kSwitch, paramID);
   EXPECT_EQ(7, value);
+}
+
+// EINVAL also means a message too long for any queue: a string set that
+// cannot be sent fails, and the healthy link is not said lost nor opened
+// again.
+TEST_F(QueueLinkTest, AStringTooLongToSendFailsWithoutTakingTheLinkForLost) {
+  Connect();
+  StartManager();
+  CaptureStderr();
+  EXPECT_EQ(0, client->Set(kSysName, std::string(IPCDeSerializer::MaxMessageText() + 1, 'x')));
+  EXPECT_EQ("", GetCapturedStderr());
+  EXPECT_FALSE(client->LinkLost());
+  EXPECT_EQ(0u, client->LinkGeneration());
 }
 
 }  // namespace
