@@ -52,6 +52,9 @@ int32_t ConversionFromCard(uint32_t reg131) {
 // the console says what the converter waits for.
 const long kManagerNoticeMs = 5000;
 const long kStartUpPollMs = 2;
+// How often a read waiting for its answer looks whether its request can
+// still be answered (the queues it went by are still there).
+const long kLinkLookMs = 1000;
 
 // The two watched values as the configuration last gave them (start-up
 // reads and change events). A re-read after the link came back applies
@@ -98,6 +101,8 @@ int StartUpRead(int paramID, const timespec& since, bool* noticed) {
   if (client == nullptr) return g_config->GetConfigParam(paramID);
   for (;;) {
     const int request = client->RequestConfigParam(paramID);
+    timespec sent;
+    clock_gettime(CLOCK_MONOTONIC, &sent);
     while (request >= 0) {
       int requestID = 0;
       int value = 0;
@@ -106,6 +111,10 @@ int StartUpRead(int paramID, const timespec& since, bool* noticed) {
       if (got == -1) break;
       if (got == 0) {
         NoticeWaiting(since, noticed);
+        if (MsSince(sent) >= kLinkLookMs) {
+          clock_gettime(CLOCK_MONOTONIC, &sent);
+          if (!client->CheckLink()) break;
+        }
         PauseMs(kStartUpPollMs);
       }
     }

@@ -218,6 +218,12 @@ int MQClient::TakeConfigParamReply(int* requestID, int* paramID, int* value) {
   return 1;
 }
 
+bool MQClient::CheckLink() {
+  if (!QueueGone(_ConfigMgrQ) && !QueueGone(_ClientQ)) return true;
+  LinkFailed(EIDRM);
+  return false;
+}
+
 void MQClient::SetStampValue(const ConfigStamp& stamp) {
   std::lock_guard<std::mutex> lock(_StampMutex);
   _Stamp = stamp;

@@ -95,6 +95,10 @@ class MQClient : public Config, public Runnable {
   // Takes one waiting type-10 reply without waiting: 1 with its words, 0
   // when none waits, -1 when the queue failed.
   int TakeConfigParamReply(int* requestID, int* paramID, int* value);
+  // False when a queue in use is gone (recovery then starts as after a
+  // failed send or receive): a request sent into a manager queue that went
+  // away is never answered, and no receive fails to say so.
+  bool CheckLink();
 
   static constexpr int kReopenIntervalMs = 1000;
   // Stray messages dropped in one call before it gives up for this call.
