@@ -72,8 +72,9 @@ struct LinkResync {
   unsigned generation;
   int modeRequest;    // -1: none outstanding
   int switchRequest;  // -1: none outstanding
+  timespec looked;    // when the link was last seen able to answer them
 };
-LinkResync s_resync = {0, -1, -1};
+LinkResync s_resync = {0, -1, -1, {0, 0}};
 
 long MsSince(const timespec& t0) {
   timespec now;
@@ -156,13 +157,19 @@ int PollLinkResync(CaptionState* state) {
     s_resync.generation = generation;
     s_resync.modeRequest = client->RequestConfigParam(eParamID_Virtual_UpDownCross);
     s_resync.switchRequest = client->RequestConfigParam(eParamID_ClosedCaptionEnable);
+    clock_gettime(CLOCK_MONOTONIC, &s_resync.looked);
   }
   while (s_resync.modeRequest >= 0 || s_resync.switchRequest >= 0) {
     int requestID = 0;
     int value = 0;
-    const int got = client->TakeConfigParamReply(&requestID, nullptr, &value);
+    int got = client->TakeConfigParamReply(&requestID, nullptr, &value);
     if (got != 1) {
-      // A failed receive: the next re-open asks again.
+      // A failed receive, or requests gone with a manager queue that went
+      // away: the next re-open asks again.
+      if (got == 0 && MsSince(s_resync.looked) >= kLinkLookMs) {
+        clock_gettime(CLOCK_MONOTONIC, &s_resync.looked);
+        if (!client->CheckLink()) got = -1;
+      }
       if (got == -1) s_resync.modeRequest = s_resync.switchRequest = -1;
       return 0;
     }

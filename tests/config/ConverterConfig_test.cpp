@@ -144,6 +144,42 @@ TEST_F(ConverterConfigTest, AChangeMadeWhileTheLinkWasDownIsReadAgain) {
   EXPECT_LT(slowest, 100);  // room for a loaded machine; a wait would be a second or for ever
 }
 
+// The manager's queue goes while the re-reads after a re-open wait for
+// their answers: they went with it, and the converter must ask the manager
+// that is back, or the change made meanwhile is never seen.
+TEST_F(ConverterConfigTest, ReReadsLostWithTheManagersQueueAreAskedAgain) {
+  manager->SeedInt(eParamID_ClosedCaptionEnable, 1);
+  CaptureStderr();
+  ASSERT_EQ(1, CaptionConverterStart());
+  GetCapturedStderr();
+  ConfigManagerStandIn::Faults silent;
+  silent.noReply = true;
+  manager->SetFaults(silent);
+  CaptureStderr();
+  ASSERT_EQ(0, msgctl(ClientQueue(4), IPC_RMID, nullptr));
+  auto t0 = Clock::now();
+  while (manager->Requests().size() < 4 && MsSince(t0) < 2000) {
+    GetUIStatus(&g_captionState);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(4u, manager->Requests().size());  // both re-reads sent, never answered
+
+  ASSERT_EQ(0, msgctl(manager->ManagerQueue(), IPC_RMID, nullptr));
+  manager->Stop();
+  manager.reset();
+  StartManager().SeedInt(eParamID_ClosedCaptionEnable, 0);
+  t0 = Clock::now();
+  while (g_captionState.translateEnable != 0 && MsSince(t0) < 3000) {
+    GetUIStatus(&g_captionState);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const std::string err = GetCapturedStderr();
+  EXPECT_EQ(0, g_captionState.translateEnable) << err;
+  EXPECT_EQ(2u, Count(err, "MQClient - configuration queue lost (errno ")) << err;
+  EXPECT_EQ(2u, Count(err, "MQClient - configuration queue reopened\n")) << err;
+  EXPECT_EQ(1u, Count(err, "#GetUIStatus - eCaptionTranslatorEnable_t changed to 0\n")) << err;
+}
+
 class ConverterStartUpTest : public ConverterConfigTest {
  protected:
   void SetUp() override {
