@@ -498,6 +498,9 @@ int MQClient::WaitForConfigEvent(ConfigEvent* event, int timeoutMs, int pollMs) 
 }
 
 int MQClient::WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs) {
+  // A link lost on a send may leave this queue sound, so no receive here
+  // fails again to retry the re-open: the poll does (once a second).
+  if (_LinkLost) TryReopen();
   if (_EventPending) {
     DeliverInteger(event, _HeldEvent);
     _EventPending = 0;

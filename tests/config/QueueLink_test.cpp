@@ -272,4 +272,26 @@ TEST_F(QueueLinkTest, AStringTooLongToSendFailsWithoutTakingTheLinkForLost) {
   EXPECT_EQ(0u, client->LinkGeneration());
 }
 
+// A send finds the manager's queue gone while its key file is away (the
+// manager making its files anew), so the first re-open fails; the
+// converter's own queue is sound and its polls fail no receive. The link
+// must still come back once the file is there.
+TEST_F(QueueLinkTest, ALinkLostOnASendComesBackWithoutAFailedReceive) {
+  Connect();
+  StartManager();
+  const std::string managerFile = keys.PathOf(MQKeyScheme::ManagerKeyFile());
+  const std::string moved = managerFile + ".away";
+  ASSERT_EQ(0, msgctl(manager->ManagerQueue(), IPC_RMID, nullptr));
+  ASSERT_EQ(0, rename(managerFile.c_str(), moved.c_str()));
+  CaptureStderr();
+  EXPECT_EQ(-1, client->RequestConfigParam(kSwitch));
+  EXPECT_TRUE(client->LinkLost());
+  ASSERT_EQ(0, rename(moved.c_str(), managerFile.c_str()));
+  EXPECT_TRUE(Poll([&](int, const ConfigEvent&) { return !client->LinkLost(); }, 2500));
+  EXPECT_EQ(1u, client->LinkGeneration());
+  const std::string said = GetCapturedStderr();
+  EXPECT_EQ(1u, Count(said, kLost)) << said;
+  EXPECT_EQ(1u, Count(said, kReopened)) << said;
+}
+
 }  // namespace
