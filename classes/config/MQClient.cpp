@@ -4,6 +4,7 @@
 #include <sys/ipc.h>
 #include <sys/msg.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -625,6 +626,7 @@ int MQClient::RemoveConfigEventListener(ConfigEventListener* listener) {
     for (auto it = _Listeners.begin(); it != _Listeners.end(); ++it) {
       if (*it == listener) {
         _Listeners.erase(it);
+        ++_Removals;
         removed = true;
         break;
       }
@@ -652,12 +654,19 @@ void MQClient::EventLoop() {
 
     std::unique_lock<std::mutex> delivering(_DeliveryMutex);
     std::vector<ConfigEventListener*> listeners;
+    unsigned removals;
     {
       SemaphoreHelper guard(_Semaphore);
       listeners = _Listeners;
+      removals = _Removals;
     }
     for (ConfigEventListener* listener : listeners) {
       if (_StopRequested) break;
+      // A callback before this one may have removed (and deleted) it.
+      if (_Removals != removals) {
+        SemaphoreHelper guard(_Semaphore);
+        if (std::find(_Listeners.begin(), _Listeners.end(), listener) == _Listeners.end()) continue;
+      }
       ConfigStamp copy = stamp;
       if (event.GetParamType() != ConfigValue::kStringParamType) {
         listener->OnIntegerChange(paramID, value, &copy);

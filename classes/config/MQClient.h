@@ -149,6 +149,7 @@ class MQClient : public Config, public Runnable {
   int _ThreadStarted;
   pthread_t _Thread;
   std::vector<ConfigEventListener*> _Listeners;
+  std::atomic<unsigned> _Removals{0};  // grows under the semaphore with each removal
 
   std::mutex _EventMutex;     // one waiter at a time; the frame loop never blocks on it
   std::mutex _DeliveryMutex;  // held while listeners are called
