@@ -221,7 +221,7 @@ int MQClient::TakeConfigParamReply(int* requestID, int* paramID, int* value) {
 
 bool MQClient::CheckLink() {
   if (!QueueGone(_ConfigMgrQ) && !QueueGone(_ClientQ)) return true;
-  LinkFailed(EIDRM);
+  LinkFailed(errno);  // what msgctl said of the queue that is gone
   return false;
 }
 
