@@ -424,12 +424,16 @@ void MQClient::PopulateAllParams(ConfigParamRecord* records, int count, int conf
     Failed("MQClient::PopulateAllParams - msgsnd failed");
     return;
   }
+  const unsigned generation = _LinkGeneration;
   for (int i = 0; i < count; ++i) {
     PopulateReply reply;
     bool got = false;
     for (;;) {
       if (ReceiveFixed(_ClientQ, &reply, kPopulateReplyText, kMsgPopulateReply, 0) == -1) {
         Failed("MQClient::PopulateAllParams - msgrcv failed");
+        // The replies still to come went with a queue that is gone: none
+        // reaches the re-opened one.
+        if (_LinkLost || _LinkGeneration != generation) return;
         break;
       }
       if (CheckPopulateReply(request, reply)) {
