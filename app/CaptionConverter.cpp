@@ -52,6 +52,9 @@ int32_t ConversionFromCard(uint32_t reg131) {
 // the console says what the converter waits for.
 const long kManagerNoticeMs = 5000;
 const long kStartUpPollMs = 2;
+// How often a read waiting for its answer looks whether its request can
+// still be answered (the queues it went by are still there).
+const long kLinkLookMs = 1000;
 
 // The two watched values as the configuration last gave them (start-up
 // reads and change events). A re-read after the link came back applies
@@ -69,8 +72,9 @@ struct LinkResync {
   unsigned generation;
   int modeRequest;    // -1: none outstanding
   int switchRequest;  // -1: none outstanding
+  timespec looked;    // when the link was last seen able to answer them
 };
-LinkResync s_resync = {0, -1, -1};
+LinkResync s_resync = {0, -1, -1, {0, 0}};
 
 long MsSince(const timespec& t0) {
   timespec now;
@@ -98,6 +102,8 @@ int StartUpRead(int paramID, const timespec& since, bool* noticed) {
   if (client == nullptr) return g_config->GetConfigParam(paramID);
   for (;;) {
     const int request = client->RequestConfigParam(paramID);
+    timespec sent;
+    clock_gettime(CLOCK_MONOTONIC, &sent);
     while (request >= 0) {
       int requestID = 0;
       int value = 0;
@@ -106,6 +112,10 @@ int StartUpRead(int paramID, const timespec& since, bool* noticed) {
       if (got == -1) break;
       if (got == 0) {
         NoticeWaiting(since, noticed);
+        if (MsSince(sent) >= kLinkLookMs) {
+          clock_gettime(CLOCK_MONOTONIC, &sent);
+          if (!client->CheckLink()) break;
+        }
         PauseMs(kStartUpPollMs);
       }
     }
@@ -147,13 +157,19 @@ int PollLinkResync(CaptionState* state) {
     s_resync.generation = generation;
     s_resync.modeRequest = client->RequestConfigParam(eParamID_Virtual_UpDownCross);
     s_resync.switchRequest = client->RequestConfigParam(eParamID_ClosedCaptionEnable);
+    clock_gettime(CLOCK_MONOTONIC, &s_resync.looked);
   }
   while (s_resync.modeRequest >= 0 || s_resync.switchRequest >= 0) {
     int requestID = 0;
     int value = 0;
-    const int got = client->TakeConfigParamReply(&requestID, nullptr, &value);
+    int got = client->TakeConfigParamReply(&requestID, nullptr, &value);
     if (got != 1) {
-      // A failed receive: the next re-open asks again.
+      // A failed receive, or requests gone with a manager queue that went
+      // away: the next re-open asks again.
+      if (got == 0 && MsSince(s_resync.looked) >= kLinkLookMs) {
+        clock_gettime(CLOCK_MONOTONIC, &s_resync.looked);
+        if (!client->CheckLink()) got = -1;
+      }
       if (got == -1) s_resync.modeRequest = s_resync.switchRequest = -1;
       return 0;
     }

@@ -4,6 +4,7 @@
 #include <sys/ipc.h>
 #include <sys/msg.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -101,6 +102,13 @@ void MQClient::Failed(const char* text) {
 
 void MQClient::LinkFailed(int error) {
   if (error != EIDRM && error != EINVAL) return;
+  // EINVAL also stands for a message longer than a queue takes, and the
+  // failed queue may be one another thread has re-opened meanwhile: the link
+  // is lost only when a queue in use now is gone.
+  const int kept = errno;
+  const bool gone = QueueGone(_ConfigMgrQ) || QueueGone(_ClientQ);
+  errno = kept;
+  if (!gone) return;
   if (!_LinkLost.exchange(true)) {
     fprintf(stderr, "MQClient - configuration queue lost (errno %d), reopening\n", error);
   }
@@ -142,12 +150,28 @@ void MQClient::DropUnreadWhenFilling() {
     unsigned char text[64];
   } scrap;
   int dropped = 0;
+  ConfigReply kept[kAwaitedReplies];
+  int keptCount = 0;
   // Every type below the change events: replies and polled values nobody
   // took. The events themselves are the poll's own to take.
-  while (dropped < kMaxFoldedEvents &&
-         msgrcv(_ClientQ, &scrap, sizeof scrap.text, -(kMsgIntEvent - 1), IPC_NOWAIT | MSG_NOERROR) != -1) {
+  for (;;) {
+    if (dropped >= kMaxFoldedEvents) break;
+    const ssize_t got = msgrcv(_ClientQ, &scrap, sizeof scrap.text, -(kMsgIntEvent - 1), IPC_NOWAIT | MSG_NOERROR);
+    if (got == -1) break;
+    if (scrap.mtype == kMsgGetReply && got == static_cast<ssize_t>(kConfigReplyText) && keptCount < kAwaitedReplies) {
+      ConfigReply reply;
+      memcpy(static_cast<void*>(&reply), &scrap, sizeof(long) + kConfigReplyText);
+      bool awaited = false;
+      for (int id : _Awaited) awaited = awaited || (id != -1 && id == reply.requestID);
+      if (awaited) {
+        kept[keptCount++] = reply;
+        continue;
+      }
+    }
     ++dropped;
   }
+  // The queue has room again for what was taken out.
+  for (int i = 0; i < keptCount; ++i) msgsnd(_ClientQ, &kept[i], kConfigReplyText, IPC_NOWAIT);
   if (_Semaphore != nullptr) sem_post(_Semaphore);
   if (dropped > 0) fprintf(stderr, "MQClient - %d unread messages dropped from a filling queue\n", dropped);
 }
@@ -172,6 +196,8 @@ int MQClient::RequestConfigParam(int paramID) {
     Failed("MQClient::RequestConfigParam - msgsnd failed");
     return -1;
   }
+  _Awaited[_AwaitedNext] = request.w4;
+  _AwaitedNext = (_AwaitedNext + 1) % kAwaitedReplies;
   return request.w4;
 }
 
@@ -183,11 +209,20 @@ int MQClient::TakeConfigParamReply(int* requestID, int* paramID, int* value) {
     Failed("MQClient::TakeConfigParamReply - msgrcv failed");
     return -1;
   }
+  for (int& id : _Awaited) {
+    if (id == reply.requestID) id = -1;
+  }
   if (requestID != nullptr) *requestID = reply.requestID;
   if (paramID != nullptr) *paramID = reply.paramID;
   if (value != nullptr) *value = reply.value;
   SetStampValue(reply.stamp);
   return 1;
+}
+
+bool MQClient::CheckLink() {
+  if (!QueueGone(_ConfigMgrQ) && !QueueGone(_ClientQ)) return true;
+  LinkFailed(errno);  // what msgctl said of the queue that is gone
+  return false;
 }
 
 void MQClient::SetStampValue(const ConfigStamp& stamp) {
@@ -389,12 +424,16 @@ void MQClient::PopulateAllParams(ConfigParamRecord* records, int count, int conf
     Failed("MQClient::PopulateAllParams - msgsnd failed");
     return;
   }
+  const unsigned generation = _LinkGeneration;
   for (int i = 0; i < count; ++i) {
     PopulateReply reply;
     bool got = false;
     for (;;) {
       if (ReceiveFixed(_ClientQ, &reply, kPopulateReplyText, kMsgPopulateReply, 0) == -1) {
         Failed("MQClient::PopulateAllParams - msgrcv failed");
+        // The replies still to come went with a queue that is gone: none
+        // reaches the re-opened one.
+        if (_LinkLost || _LinkGeneration != generation) return;
         break;
       }
       if (CheckPopulateReply(request, reply)) {
@@ -444,6 +483,11 @@ void MQClient::DeliverInteger(ConfigEvent* event, const ConfigReply& reply) {
   event->SetStamp(&reply.stamp);
 }
 
+bool MQClient::QueueGone(int queue) {
+  struct msqid_ds state;
+  return msgctl(queue, IPC_STAT, &state) == -1 && (errno == EINVAL || errno == EIDRM);
+}
+
 bool MQClient::ClientQueueEmpty() const {
   struct msqid_ds state;
   return msgctl(_ClientQ, IPC_STAT, &state) == 0 && state.msg_qnum == 0;
@@ -459,6 +503,9 @@ int MQClient::WaitForConfigEvent(ConfigEvent* event, int timeoutMs, int pollMs) 
 }
 
 int MQClient::WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs) {
+  // A link lost on a send may leave this queue sound, so no receive here
+  // fails again to retry the re-open: the poll does (once a second).
+  if (_LinkLost) TryReopen();
   if (_EventPending) {
     DeliverInteger(event, _HeldEvent);
     _EventPending = 0;
@@ -583,6 +630,7 @@ int MQClient::RemoveConfigEventListener(ConfigEventListener* listener) {
     for (auto it = _Listeners.begin(); it != _Listeners.end(); ++it) {
       if (*it == listener) {
         _Listeners.erase(it);
+        ++_Removals;
         removed = true;
         break;
       }
@@ -610,12 +658,19 @@ void MQClient::EventLoop() {
 
     std::unique_lock<std::mutex> delivering(_DeliveryMutex);
     std::vector<ConfigEventListener*> listeners;
+    unsigned removals;
     {
       SemaphoreHelper guard(_Semaphore);
       listeners = _Listeners;
+      removals = _Removals;
     }
     for (ConfigEventListener* listener : listeners) {
       if (_StopRequested) break;
+      // A callback before this one may have removed (and deleted) it.
+      if (_Removals != removals) {
+        SemaphoreHelper guard(_Semaphore);
+        if (std::find(_Listeners.begin(), _Listeners.end(), listener) == _Listeners.end()) continue;
+      }
       ConfigStamp copy = stamp;
       if (event.GetParamType() != ConfigValue::kStringParamType) {
         listener->OnIntegerChange(paramID, value, &copy);

@@ -95,6 +95,10 @@ class MQClient : public Config, public Runnable {
   // Takes one waiting type-10 reply without waiting: 1 with its words, 0
   // when none waits, -1 when the queue failed.
   int TakeConfigParamReply(int* requestID, int* paramID, int* value);
+  // False when a queue in use is gone (recovery then starts as after a
+  // failed send or receive): a request sent into a manager queue that went
+  // away is never answered, and no receive fails to say so.
+  bool CheckLink();
 
   static constexpr int kReopenIntervalMs = 1000;
   // Stray messages dropped in one call before it gives up for this call.
@@ -123,6 +127,8 @@ class MQClient : public Config, public Runnable {
   void SetStampValue(const ConfigStamp& stamp);
   void DeliverInteger(ConfigEvent* event, const ConfigReply& reply);
   int WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs);
+  // True when msgctl finds no queue of that id.
+  static bool QueueGone(int queue);
   // True only when the client queue can be seen to hold no message.
   bool ClientQueueEmpty() const;
   bool StopRequestedHere() const;
@@ -143,6 +149,7 @@ class MQClient : public Config, public Runnable {
   int _ThreadStarted;
   pthread_t _Thread;
   std::vector<ConfigEventListener*> _Listeners;
+  std::atomic<unsigned> _Removals{0};  // grows under the semaphore with each removal
 
   std::mutex _EventMutex;     // one waiter at a time; the frame loop never blocks on it
   std::mutex _DeliveryMutex;  // held while listeners are called
@@ -166,4 +173,10 @@ class MQClient : public Config, public Runnable {
   bool _ReopenTried = false;
   timespec _LastReopen{};
   int _EmptyPolls = 0;
+  // Reads sent without waiting whose answer is not taken yet: the drop of a
+  // filling queue leaves their answers. Under the semaphore; the oldest
+  // gives way to a new one.
+  static constexpr int kAwaitedReplies = 4;
+  int _Awaited[kAwaitedReplies] = {-1, -1, -1, -1};
+  int _AwaitedNext = 0;
 };

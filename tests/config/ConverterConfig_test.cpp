@@ -6,6 +6,7 @@
 
 #include <sys/msg.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -143,6 +144,42 @@ TEST_F(ConverterConfigTest, AChangeMadeWhileTheLinkWasDownIsReadAgain) {
   EXPECT_LT(slowest, 100);  // room for a loaded machine; a wait would be a second or for ever
 }
 
+// The manager's queue goes while the re-reads after a re-open wait for
+// their answers: they went with it, and the converter must ask the manager
+// that is back, or the change made meanwhile is never seen.
+TEST_F(ConverterConfigTest, ReReadsLostWithTheManagersQueueAreAskedAgain) {
+  manager->SeedInt(eParamID_ClosedCaptionEnable, 1);
+  CaptureStderr();
+  ASSERT_EQ(1, CaptionConverterStart());
+  GetCapturedStderr();
+  ConfigManagerStandIn::Faults silent;
+  silent.noReply = true;
+  manager->SetFaults(silent);
+  CaptureStderr();
+  ASSERT_EQ(0, msgctl(ClientQueue(4), IPC_RMID, nullptr));
+  auto t0 = Clock::now();
+  while (manager->Requests().size() < 4 && MsSince(t0) < 2000) {
+    GetUIStatus(&g_captionState);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(4u, manager->Requests().size());  // both re-reads sent, never answered
+
+  ASSERT_EQ(0, msgctl(manager->ManagerQueue(), IPC_RMID, nullptr));
+  manager->Stop();
+  manager.reset();
+  StartManager().SeedInt(eParamID_ClosedCaptionEnable, 0);
+  t0 = Clock::now();
+  while (g_captionState.translateEnable != 0 && MsSince(t0) < 3000) {
+    GetUIStatus(&g_captionState);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const std::string err = GetCapturedStderr();
+  EXPECT_EQ(0, g_captionState.translateEnable) << err;
+  EXPECT_EQ(2u, Count(err, "MQClient - configuration queue lost (errno ")) << err;
+  EXPECT_EQ(2u, Count(err, "MQClient - configuration queue reopened\n")) << err;
+  EXPECT_EQ(1u, Count(err, "#GetUIStatus - eCaptionTranslatorEnable_t changed to 0\n")) << err;
+}
+
 class ConverterStartUpTest : public ConverterConfigTest {
  protected:
   void SetUp() override {
@@ -157,7 +194,7 @@ class ConverterStartUpTest : public ConverterConfigTest {
 TEST_F(ConverterStartUpTest, WaitsForTheManagerSaysSoAndRetriesAFailedRead) {
   const int managerQ = ManagerQueue();
   CaptureStderr();
-  int started = -2;
+  std::atomic<int> started{-2};
   const auto t0 = Clock::now();
   std::thread converter([&] { started = CaptionConverterStart(); });
   while (Waiting(managerQ) == 0 && MsSince(t0) < 2000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -175,6 +212,31 @@ TEST_F(ConverterStartUpTest, WaitsForTheManagerSaysSoAndRetriesAFailedRead) {
   EXPECT_EQ(1u, Count(err, "MQClient - configuration queue reopened\n")) << err;
   EXPECT_EQ(1u, Count(err, "#main - waiting for the configuration manager\n")) << err;
   EXPECT_THAT(err, HasSubstr("g_captionState.translateEnable is 1\n"));
+}
+
+// Only the manager's queue goes (ipcrm, or a manager that makes its own
+// queue anew) while start-up waits for an answer: the request went with it
+// and no receive fails, so the converter must see the queue gone by itself
+// and ask again of the manager that is back.
+TEST_F(ConverterStartUpTest, AStartUpReadLostWithTheManagersQueueIsAskedAgain) {
+  const int managerQ = ManagerQueue();
+  CaptureStderr();
+  std::atomic<int> started{-2};
+  const auto t0 = Clock::now();
+  std::thread converter([&] { started = CaptionConverterStart(); });
+  while (Waiting(managerQ) == 0 && MsSince(t0) < 2000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(1u, Waiting(managerQ));
+  EXPECT_EQ(0, msgctl(managerQ, IPC_RMID, nullptr));
+  StartManager().SeedInt(eParamID_ClosedCaptionEnable, 1);
+  const auto back = Clock::now();
+  while (started == -2 && MsSince(back) < 3000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(1, started.load());
+  if (started == -2) msgctl(ClientQueue(4), IPC_RMID, nullptr);  // frees the waiting read
+  converter.join();
+  const std::string err = GetCapturedStderr();
+  EXPECT_EQ(1, g_captionState.translateEnable);
+  EXPECT_EQ(1u, Count(err, "MQClient - configuration queue lost (errno ")) << err;
+  EXPECT_EQ(1u, Count(err, "MQClient - configuration queue reopened\n")) << err;
 }
 
 }  // namespace

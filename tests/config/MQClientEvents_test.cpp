@@ -353,4 +353,37 @@ TEST_F(EventTest, AListenerMayDeleteItsClientFromTheCallback) {
   EXPECT_NE(nullptr, client);
 }
 
+// A listener that takes another off the list from its callback (and may
+// then delete it) must not have it called later in the same delivery.
+class Remover : public ConfigEventListener {
+ public:
+  void OnIntegerChange(int, int, const ConfigStamp*) override {
+    removed = client->RemoveConfigEventListener(other);
+    done = true;
+  }
+  void OnStringChange(int, std::string, const ConfigStamp*) override {}
+  MQClient* client = nullptr;
+  ConfigEventListener* other = nullptr;
+  std::atomic<int> removed{-1};
+  std::atomic<bool> done{false};
+};
+
+TEST_F(EventTest, AListenerRemovedFromACallbackIsNotCalledInThatDelivery) {
+  Recorder later;
+  Remover first;
+  first.client = client;
+  first.other = &later;
+  CaptureStderr();
+  ASSERT_EQ(1, client->AddConfigEventListener(&first));
+  ASSERT_EQ(1, client->AddConfigEventListener(&later));
+  manager->SetInt(kSwitch, 0);
+  for (int i = 0; i < 200 && !first.done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(first.done);
+  EXPECT_EQ(1, first.removed.load());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(0u, later.Count());
+  EXPECT_EQ(1, client->RemoveConfigEventListener(&first));
+  GetCapturedStderr();
+}
+
 }  // namespace

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/msg.h>
+
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "QueueFixture.h"
 #include "classes/config/IntegerValue.h"
@@ -236,6 +241,30 @@ TEST_F(MQClientTest, DescriptorQuestionsGoToTheRegistry) {
   EXPECT_EQ(nullptr, client->GetDescriptor(eParamID_Virtual_UpDownCross));
   EXPECT_EQ("::GetDescriptor - invalid paramID 2030436352\n", GetCapturedStderr());
   EXPECT_EQ(nullptr, client->GetDescriptorByName("eParamID_Virtual_UpDownCross_nonexistent"));
+}
+
+// The client's queue goes while PopulateAll waits for its replies: they
+// went with it, so the exchange ends there rather than waiting for ever on
+// the re-opened queue while it holds the lock of every exchange.
+TEST_F(MQClientTest, PopulateAllEndsWhenItsQueueGoes) {
+  ConfigManagerStandIn::Faults silent;
+  silent.noReply = true;
+  StartManager().SetFaults(silent);
+  std::atomic<bool> done{false};
+  CaptureStderr();
+  std::thread exchange([&] {
+    ConfigParamRecord records[2];
+    client->PopulateAllParams(records, 2, 0);
+    done = true;
+  });
+  ASSERT_TRUE(manager->WaitForRequests(1, 2000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // in its receive
+  EXPECT_EQ(0, msgctl(ClientQueue(4), IPC_RMID, nullptr));
+  for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(done);
+  if (!done) msgctl(ClientQueue(4), IPC_RMID, nullptr);  // frees the hung receive
+  exchange.join();
+  GetCapturedStderr();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "QueueFixture.h"
 #include "classes/config/MQClient.h"
 #include "classes/config/MQFactory.h"
+#include "classes/config/serialization/IPCDeSerializer.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 const char kConverter[] = "sysvmq://current_config?clientID=4";
 const int kSwitch = 0x79090000;
+const int kSysName = 0x32050000;
 const char kLost[] = "MQClient - configuration queue lost (errno ";
 const char kReopened[] = "MQClient - configuration queue reopened\n";
 
@@ -223,6 +225,73 @@ TEST_F(QueueLinkTest, UnreadMessagesDoNotFillTheQueueUntilEventsAreLost) {
   EXPECT_EQ(0, e.GetIntValue());
   EXPECT_NE(std::string::npos, GetCapturedStderr().find("MQClient - " + std::to_string(sent) +
                                                           " unread messages dropped from a filling queue\n"));
+}
+
+// A read sent without waiting (the converter's re-read after a re-open)
+// holds no lock until its answer is taken: the drop of a filling queue
+// must still leave that answer, or the re-read never completes.
+TEST_F(QueueLinkTest, TheDropOfAFillingQueueKeepsTheAnswerOfAReadInFlight) {
+  Connect();
+  StartManager().SeedInt(kSwitch, 7);
+  const int q = factory->GetClientQ(kConverter);
+  int sent = 0;
+  while (Send(q, 15, {0, kSwitch, sent, 0, 1, 2})) ++sent;
+  ASSERT_GT(sent, 100);
+  for (int i = 0; i < 4; ++i) ASSERT_FALSE(TakeWords(q, 15).empty());  // room for the answer
+  const int request = client->RequestConfigParam(kSwitch);
+  ASSERT_GE(request, 0);
+  ASSERT_TRUE(manager->WaitForRequests(1, 2000));
+  for (int i = 0; i < 200 && Waiting(q) != static_cast<size_t>(sent - 3); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(static_cast<size_t>(sent - 3), Waiting(q));
+
+  CaptureStderr();
+  for (int i = 0; i < MQClient::kFillCheckEvery; ++i) {
+    ConfigEvent e;
+    EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  }
+  EXPECT_NE(std::string::npos, GetCapturedStderr().find("MQClient - " + std::to_string(sent - 4) +
+                                                          " unread messages dropped from a filling queue\n"));
+  int requestID = -1, paramID = 0, value = 0;
+  EXPECT_EQ(1, client->TakeConfigParamReply(&requestID, &paramID, &value));
+  EXPECT_EQ(request, requestID);
+  EXPECT_EQ(kSwitch, paramID);
+  EXPECT_EQ(7, value);
+}
+
+// EINVAL also means a message too long for any queue: a string set that
+// cannot be sent fails, and the healthy link is not said lost nor opened
+// again.
+TEST_F(QueueLinkTest, AStringTooLongToSendFailsWithoutTakingTheLinkForLost) {
+  Connect();
+  StartManager();
+  CaptureStderr();
+  EXPECT_EQ(0, client->Set(kSysName, std::string(IPCDeSerializer::MaxMessageText() + 1, 'x')));
+  EXPECT_EQ("", GetCapturedStderr());
+  EXPECT_FALSE(client->LinkLost());
+  EXPECT_EQ(0u, client->LinkGeneration());
+}
+
+// A send finds the manager's queue gone while its key file is away (the
+// manager making its files anew), so the first re-open fails; the
+// converter's own queue is sound and its polls fail no receive. The link
+// must still come back once the file is there.
+TEST_F(QueueLinkTest, ALinkLostOnASendComesBackWithoutAFailedReceive) {
+  Connect();
+  StartManager();
+  const std::string managerFile = keys.PathOf(MQKeyScheme::ManagerKeyFile());
+  const std::string moved = managerFile + ".away";
+  ASSERT_EQ(0, msgctl(manager->ManagerQueue(), IPC_RMID, nullptr));
+  ASSERT_EQ(0, rename(managerFile.c_str(), moved.c_str()));
+  CaptureStderr();
+  EXPECT_EQ(-1, client->RequestConfigParam(kSwitch));
+  EXPECT_TRUE(client->LinkLost());
+  ASSERT_EQ(0, rename(moved.c_str(), managerFile.c_str()));
+  EXPECT_TRUE(Poll([&](int, const ConfigEvent&) { return !client->LinkLost(); }, 2500));
+  EXPECT_EQ(1u, client->LinkGeneration());
+  const std::string said = GetCapturedStderr();
+  EXPECT_EQ(1u, Count(said, kLost)) << said;
+  EXPECT_EQ(1u, Count(said, kReopened)) << said;
 }
 
 }  // namespace
