@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "caption/608/QRX8Caption608Codes.h"
 #include "caption/608/QRX8Caption608Font.h"
 
 namespace {
@@ -24,12 +25,6 @@ const int kSpecialOffset = 0x50;        // second byte of a special character to
 const int kGlyphBlock = kCodeBlock - kCaption608FontFirstCode;
 const int kGlyphFlashBlank = 0x90 - kCaption608FontFirstCode;  // the placeholder's blank
 
-// Miscellaneous control codes of data channels 1 and 2 on either field.
-bool IsMiscControl(uint8_t c1) { return c1 == 0x14 || c1 == 0x1C || c1 == 0x15 || c1 == 0x1D; }
-const uint8_t kEraseDisplayed = 0x2C;     // EDM
-const uint8_t kCarriageReturn = 0x2D;     // CR
-const uint8_t kEraseNonDisplayed = 0x2E;  // ENM
-const uint8_t kEndOfCaption = 0x2F;       // EOC
 // 0x11/0x19 in a rendered string: the next byte names a special character.
 bool IsSpecialPrefix(unsigned char b) { return b == 0x11 || b == 0x19; }
 
@@ -290,16 +285,16 @@ int CQRX8CaptionDecoder608::DecodeChannelPair(uint8_t c1, uint8_t c2, int field,
   const bool parityGood = channelDecoders[CC1].CheckParity(c1, c2, nullptr) != 0;
   const uint8_t b1 = c1 & 0x7F;
   const uint8_t b2 = c2 & 0x7F;
-  const bool control = b1 >= 0x10 && b1 <= 0x1F;
+  const bool control = cc608::IsControlCode(b1);
   const uint16_t code = static_cast<uint16_t>(b1 << 8 | b2);
   uint16_t& last = lastControlCode[field == 1 ? 0 : 1];
   const bool duplicate = control && code == last;
-  const bool misc = IsMiscControl(b1);
+  const bool misc = cc608::IsMiscControl(b1);
 
   // EDM and ENM heard on a text channel act on the caption channel of the
   // same number.
   int target = channel;
-  if (misc && (b2 == kEraseDisplayed || b2 == kEraseNonDisplayed) && IsTextChannel(channel))
+  if (misc && (b2 == cc608::kEDM || b2 == cc608::kENM) && IsTextChannel(channel))
     target = channel - 4;
 
   // A carriage return moves the screen only where it scrolls: a caption
@@ -313,11 +308,11 @@ int CQRX8CaptionDecoder608::DecodeChannelPair(uint8_t c1, uint8_t c2, int field,
   if (!duplicate) {
     channelDecoders[target].Parse608CCData(b1, b2, &description);
     if (description == nullptr) description = "";
-    if (misc && b2 == kCarriageReturn && channel == displayChannel) {
+    if (misc && b2 == cc608::kCR && channel == displayChannel) {
       if (scrolls) rollUpOffset = kRollUpStart;
       dump = true;
     }
-    if (misc && b2 == kEndOfCaption) dump = true;
+    if (misc && b2 == cc608::kEOC) dump = true;
   }
   last = control && !duplicate ? code : 0;
 
