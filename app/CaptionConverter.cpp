@@ -10,6 +10,7 @@
 #include "classes/config/ConfigFactory.h"
 #include "classes/config/MQClient.h"
 #include "classes/config/params/ParamID.h"
+#include "platform/kr9/CTimeVal.h"
 #include "platform/kr9/QRX8CaptionRegisters.h"
 
 // The 608-to-708 translator is built first and the 708-to-708 translator
@@ -72,15 +73,9 @@ struct LinkResync {
   unsigned generation;
   int modeRequest;    // -1: none outstanding
   int switchRequest;  // -1: none outstanding
-  timespec looked;    // when the link was last seen able to answer them
+  CTimeVal looked;    // since the link was last seen able to answer them
 };
-LinkResync s_resync = {0, -1, -1, {0, 0}};
-
-long MsSince(const timespec& t0) {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long>((now.tv_sec - t0.tv_sec) * 1000L + (now.tv_nsec - t0.tv_nsec) / 1000000L);
-}
+LinkResync s_resync = {0, -1, -1, CTimeVal()};
 
 void PauseMs(long ms) {
   timespec t{ms / 1000, (ms % 1000) * 1000000L};
@@ -89,21 +84,20 @@ void PauseMs(long ms) {
 }
 
 // Said once, however long the manager stays away.
-void NoticeWaiting(const timespec& since, bool* noticed) {
-  if (*noticed || MsSince(since) < kManagerNoticeMs) return;
+void NoticeWaiting(const CTimeVal& since, bool* noticed) {
+  if (*noticed || since.get_elapsed_ms() < kManagerNoticeMs) return;
   *noticed = true;
   std::fprintf(stderr, "#main - waiting for the configuration manager\n");
 }
 
 // A start-up read that is never taken as 0 when it failed: the request is
 // sent again once the client has re-opened its queues.
-int StartUpRead(int paramID, const timespec& since, bool* noticed) {
+int StartUpRead(int paramID, const CTimeVal& since, bool* noticed) {
   MQClient* client = dynamic_cast<MQClient*>(g_config);
   if (client == nullptr) return g_config->GetConfigParam(paramID);
   for (;;) {
     const int request = client->RequestConfigParam(paramID);
-    timespec sent;
-    clock_gettime(CLOCK_MONOTONIC, &sent);
+    CTimeVal sent;
     while (request >= 0) {
       int requestID = 0;
       int value = 0;
@@ -112,8 +106,8 @@ int StartUpRead(int paramID, const timespec& since, bool* noticed) {
       if (got == -1) break;
       if (got == 0) {
         NoticeWaiting(since, noticed);
-        if (MsSince(sent) >= kLinkLookMs) {
-          clock_gettime(CLOCK_MONOTONIC, &sent);
+        if (sent.get_elapsed_ms() >= kLinkLookMs) {
+          sent.start();
           if (!client->CheckLink()) break;
         }
         PauseMs(kStartUpPollMs);
@@ -157,7 +151,7 @@ int PollLinkResync(CaptionState* state) {
     s_resync.generation = generation;
     s_resync.modeRequest = client->RequestConfigParam(eParamID_Virtual_UpDownCross);
     s_resync.switchRequest = client->RequestConfigParam(eParamID_ClosedCaptionEnable);
-    clock_gettime(CLOCK_MONOTONIC, &s_resync.looked);
+    s_resync.looked.start();
   }
   while (s_resync.modeRequest >= 0 || s_resync.switchRequest >= 0) {
     int requestID = 0;
@@ -166,8 +160,8 @@ int PollLinkResync(CaptionState* state) {
     if (got != 1) {
       // A failed receive, or requests gone with a manager queue that went
       // away: the next re-open asks again.
-      if (got == 0 && MsSince(s_resync.looked) >= kLinkLookMs) {
-        clock_gettime(CLOCK_MONOTONIC, &s_resync.looked);
+      if (got == 0 && s_resync.looked.get_elapsed_ms() >= kLinkLookMs) {
+        s_resync.looked.start();
         if (!client->CheckLink()) got = -1;
       }
       if (got == -1) s_resync.modeRequest = s_resync.switchRequest = -1;
@@ -244,8 +238,7 @@ int CaptionConverterStartWith(Config* config, CardMaker makeCard) {
   }
   std::fprintf(stderr, "#main - Connect() returned success\n");
 
-  timespec since;
-  clock_gettime(CLOCK_MONOTONIC, &since);
+  const CTimeVal since;
   bool noticed = false;
   g_captionState.conversionMode = StartUpRead(eParamID_Virtual_UpDownCross, since, &noticed);
   g_captionState.translateEnable = StartUpRead(eParamID_ClosedCaptionEnable, since, &noticed);

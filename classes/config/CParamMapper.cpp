@@ -7,6 +7,7 @@
 namespace {
 
 using generic_params::IndexOf;
+using generic_params::VariantOf;
 
 // The selector whose value picks a generic's variant; the generic itself
 // for one that follows no selector.
@@ -16,12 +17,6 @@ eParamID SelectorOf(eParamID generic) {
   if (IndexOf(generic_params::kOutputTiming, generic) >= 0) return eParamID_DetectOutputFormat;
   if (IndexOf(generic_params::kNetwork, generic) >= 0) return eParamID_IPConfig;
   return generic;
-}
-
-eParamID Lookup(const CSurrogateMap::SelectorMap* map, eParamID generic, int value) {
-  if (map == nullptr) return generic;
-  const auto it = map->find(value);
-  return it == map->end() ? generic : it->second;
 }
 
 }  // namespace
@@ -36,7 +31,7 @@ eParamID CParamMapper::GetSurrogate(const eParamID& id) {
   const eParamID selector = SelectorOf(id);
   if (selector != id) {
     // A failed read gives 0 and so the value-0 variant.
-    return Lookup(surrogates.GetSelectorMap(id), id, config.GetConfigParam(selector));
+    return VariantOf(surrogates.GetSelectorMap(id), id, config.GetConfigParam(selector));
   }
   const auto& universal = surrogates.GetUniversalMap();
   const auto it = universal.find(id);
@@ -45,7 +40,7 @@ eParamID CParamMapper::GetSurrogate(const eParamID& id) {
 
 eParamID CParamMapper::GetInputSurrogate(eParamID id) {
   const int input = config.GetConfigParam(eParamID_VideoInputSelect);
-  return Lookup(surrogates.GetInputMap(id), id, input);
+  return VariantOf(surrogates.GetInputMap(id), id, input);
 }
 
 std::vector<eParamID> CParamMapper::GetDependentParams(const eParamID& id) {

@@ -119,12 +119,9 @@ void MQClient::TryReopen() {
   if (!_CanReopen) return;
   std::unique_lock<std::mutex> lock(_LinkMutex, std::try_to_lock);
   if (!lock.owns_lock() || !_LinkLost) return;
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const long long sinceMs = (now.tv_sec - _LastReopen.tv_sec) * 1000LL + (now.tv_nsec - _LastReopen.tv_nsec) / 1000000;
-  if (_ReopenTried && sinceMs < kReopenIntervalMs) return;
+  if (_ReopenTried && _LastReopen.get_elapsed_ms() < kReopenIntervalMs) return;
   _ReopenTried = true;
-  _LastReopen = now;
+  _LastReopen.start();
   // By the key files again, not the old keys: a restarted manager may have
   // made them anew.
   const int managerQ = _Keys.OpenQueue(_ManagerKeyPath);

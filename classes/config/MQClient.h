@@ -17,6 +17,7 @@
 #include "classes/config/MQKeyScheme.h"
 #include "classes/config/MQMessages.h"
 #include "classes/config/Runnable.h"
+#include "platform/kr9/CTimeVal.h"
 
 class MQFactory;
 struct MQExchangeLock;
@@ -171,7 +172,7 @@ class MQClient : public Config, public Runnable {
   std::atomic<bool> _LinkLost{false};
   std::atomic<unsigned> _LinkGeneration{0};
   bool _ReopenTried = false;
-  timespec _LastReopen{};
+  CTimeVal _LastReopen;
   int _EmptyPolls = 0;
   // Reads sent without waiting whose answer is not taken yet: the drop of a
   // filling queue leaves their answers. Under the semaphore; the oldest

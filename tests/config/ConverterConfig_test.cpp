@@ -25,17 +25,9 @@ using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 using Words = std::vector<int32_t>;
 
-using Clock = std::chrono::steady_clock;
-
-long MsSince(Clock::time_point t0) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
-}
-
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
+using cfgtest::Clock;
+using cfgtest::MsSince;
+using cfgtest::Count;
 
 class ConverterConfigTest : public QueueTest {
  protected:

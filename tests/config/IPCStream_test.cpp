@@ -15,11 +15,8 @@
 namespace {
 
 using cfgtest::QueueTest;
-using Clock = std::chrono::steady_clock;
-
-long MsSince(Clock::time_point t0) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
-}
+using cfgtest::Clock;
+using cfgtest::MsSince;
 
 class IPCStreamTest : public QueueTest {
  protected:

@@ -18,17 +18,14 @@ namespace {
 using cfgtest::QueueTest;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
-using Clock = std::chrono::steady_clock;
+using cfgtest::Clock;
+using cfgtest::MsSince;
 
 const char kConverter[] = "sysvmq://current_config?clientID=4";
 const int kMode = 0x79060000;
 const int kSwitch = 0x79090000;
 const std::string kModeLine = "::GetDescriptor - invalid paramID 2030436352\n";
 const std::string kSwitchLine = "::GetDescriptor - invalid paramID 2030632960\n";
-
-long MsSince(Clock::time_point t0) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
-}
 
 class EventTest : public QueueTest {
  protected:

@@ -17,26 +17,19 @@
 #include <thread>
 #include <vector>
 
+#include "QueueFixture.h"
 #include "classes/config/MQKeyScheme.h"
 #include "tools/configmgr/MQKeyDir.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-long MsSince(Clock::time_point t0) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
-}
+using cfgtest::Clock;
+using cfgtest::MsSince;
+using cfgtest::Count;
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
 }
 
 // Waits until the file holds `text`; false after limitMs.

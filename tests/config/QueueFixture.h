@@ -6,6 +6,7 @@
 #include <sys/ipc.h>
 #include <sys/msg.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,6 +17,19 @@
 #include "tools/configmgr/MQKeyDir.h"
 
 namespace cfgtest {
+
+using Clock = std::chrono::steady_clock;
+
+inline long MsSince(Clock::time_point t0) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+}
+
+// Occurrences of part in text (console lines said once, or once per event).
+inline size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 inline std::vector<std::string>& HookTexts() {
   static std::vector<std::string> texts;

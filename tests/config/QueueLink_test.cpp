@@ -24,23 +24,15 @@ namespace {
 using cfgtest::QueueTest;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
-using Clock = std::chrono::steady_clock;
+using cfgtest::Clock;
+using cfgtest::MsSince;
+using cfgtest::Count;
 
 const char kConverter[] = "sysvmq://current_config?clientID=4";
 const int kSwitch = 0x79090000;
 const int kSysName = 0x32050000;
 const char kLost[] = "MQClient - configuration queue lost (errno ";
 const char kReopened[] = "MQClient - configuration queue reopened\n";
-
-long MsSince(Clock::time_point t0) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
-}
-
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 class QueueLinkTest : public QueueTest {
  protected:

@@ -3,24 +3,14 @@
 #include <cstddef>
 
 using generic_params::IndexOf;
+using generic_params::InsertFirst;
 using generic_params::MapOf;
+using generic_params::VariantOf;
 
 namespace {
 
 // Made during static initialisation, never deleted.
 [[maybe_unused]] CProxyMap& g_proxyMap = CProxyMap::Instance();
-
-
-template <class Map>
-void Insert(Map* map, int32_t value, eParamID surrogate) {
-  if (map != nullptr) map->emplace(value, surrogate);  // the first pair stays
-}
-
-eParamID Lookup(const CProxyMap::SelectorMap* map, eParamID generic, int32_t value) {
-  if (map == nullptr) return generic;
-  const auto it = map->find(value);
-  return it == map->end() ? generic : it->second;
-}
 
 }  // namespace
 
@@ -33,19 +23,19 @@ CProxyMap::CProxyMap() {}
 CProxyMap::~CProxyMap() {}
 
 void CProxyMap::AddNetworkProxy(eParamID generic, int32_t value, eParamID surrogate) {
-  Insert(MapOf(generic_params::kNetwork, _Network, generic), value, surrogate);
+  InsertFirst(MapOf(generic_params::kNetwork, _Network, generic), value, surrogate);
 }
 
 void CProxyMap::AddOutputFormatProxy(eParamID generic, int32_t value, eParamID surrogate) {
-  if (generic == eParamID_OutputFormat) Insert(&_OutputFormat, value, surrogate);
+  if (generic == eParamID_OutputFormat) InsertFirst(&_OutputFormat, value, surrogate);
 }
 
 void CProxyMap::AddOutputTimingProxy(eParamID generic, int32_t value, eParamID surrogate) {
-  Insert(MapOf(generic_params::kOutputTiming, _OutputTiming, generic), value, surrogate);
+  InsertFirst(MapOf(generic_params::kOutputTiming, _OutputTiming, generic), value, surrogate);
 }
 
 void CProxyMap::AddProcAmpProxy(eParamID generic, int32_t value, eParamID surrogate) {
-  Insert(MapOf(generic_params::kProcAmp, _ProcAmp, generic), value, surrogate);
+  InsertFirst(MapOf(generic_params::kProcAmp, _ProcAmp, generic), value, surrogate);
 }
 
 void CProxyMap::AddUniversalProxy(eParamID generic, eParamID universal) {
@@ -53,19 +43,19 @@ void CProxyMap::AddUniversalProxy(eParamID generic, eParamID universal) {
 }
 
 eParamID CProxyMap::GetNetworkProxy(eParamID generic, int32_t value) const {
-  return Lookup(MapOf(generic_params::kNetwork, _Network, generic), generic, value);
+  return VariantOf(MapOf(generic_params::kNetwork, _Network, generic), generic, value);
 }
 
 eParamID CProxyMap::GetOutputFormatProxy(eParamID generic, int32_t value) const {
-  return Lookup(generic == eParamID_OutputFormat ? &_OutputFormat : nullptr, generic, value);
+  return VariantOf(generic == eParamID_OutputFormat ? &_OutputFormat : nullptr, generic, value);
 }
 
 eParamID CProxyMap::GetOutputTimingProxy(eParamID generic, int32_t value) const {
-  return Lookup(MapOf(generic_params::kOutputTiming, _OutputTiming, generic), generic, value);
+  return VariantOf(MapOf(generic_params::kOutputTiming, _OutputTiming, generic), generic, value);
 }
 
 eParamID CProxyMap::GetProcAmpProxy(eParamID generic, int32_t value) const {
-  return Lookup(MapOf(generic_params::kProcAmp, _ProcAmp, generic), generic, value);
+  return VariantOf(MapOf(generic_params::kProcAmp, _ProcAmp, generic), generic, value);
 }
 
 eParamID CProxyMap::GetUniversalProxy(eParamID generic) const {

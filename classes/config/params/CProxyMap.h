@@ -11,7 +11,7 @@
 
 class CProxyMap {
  public:
-  using SelectorMap = std::map<int32_t, eParamID>;
+  using SelectorMap = generic_params::SelectorMap;
 
   static CProxyMap& Instance();
   virtual ~CProxyMap();

@@ -3,18 +3,13 @@
 #include <cstddef>
 
 using generic_params::IndexOf;
+using generic_params::InsertFirst;
 using generic_params::MapOf;
 
 namespace {
 
 // Made during static initialisation, never deleted.
 [[maybe_unused]] CSurrogateMap& g_surrogateMap = CSurrogateMap::Instance();
-
-
-template <class Map>
-void Insert(Map* map, int32_t value, eParamID surrogate) {
-  if (map != nullptr) map->emplace(value, surrogate);  // the first pair stays
-}
 
 }  // namespace
 
@@ -27,19 +22,19 @@ CSurrogateMap::CSurrogateMap() {}
 CSurrogateMap::~CSurrogateMap() {}
 
 void CSurrogateMap::AddOutputFormatSurrogate(eParamID generic, int32_t value, eParamID surrogate) {
-  if (generic == eParamID_OutputFormat) Insert(&_OutputFormat, value, surrogate);
+  if (generic == eParamID_OutputFormat) InsertFirst(&_OutputFormat, value, surrogate);
 }
 
 void CSurrogateMap::AddProcAmpSurrogate(eParamID generic, int32_t value, eParamID surrogate) {
-  Insert(MapOf(generic_params::kProcAmp, _ProcAmp, generic), value, surrogate);
+  InsertFirst(MapOf(generic_params::kProcAmp, _ProcAmp, generic), value, surrogate);
 }
 
 void CSurrogateMap::AddOutputTimingSurrogate(eParamID generic, int32_t value, eParamID surrogate) {
-  Insert(MapOf(generic_params::kOutputTiming, _OutputTiming, generic), value, surrogate);
+  InsertFirst(MapOf(generic_params::kOutputTiming, _OutputTiming, generic), value, surrogate);
 }
 
 void CSurrogateMap::AddNetworkSurrogate(eParamID generic, int32_t value, eParamID surrogate) {
-  Insert(MapOf(generic_params::kNetwork, _Network, generic), value, surrogate);
+  InsertFirst(MapOf(generic_params::kNetwork, _Network, generic), value, surrogate);
 }
 
 void CSurrogateMap::AddUniversalSurrogate(eParamID generic, eParamID universal) {
@@ -47,7 +42,7 @@ void CSurrogateMap::AddUniversalSurrogate(eParamID generic, eParamID universal) 
 }
 
 void CSurrogateMap::AddInputSurrogate(eParamID generic, int32_t value, eParamID surrogate) {
-  Insert(MapOf(generic_params::kAudio, _Input, generic), value, surrogate);
+  InsertFirst(MapOf(generic_params::kAudio, _Input, generic), value, surrogate);
 }
 
 const CSurrogateMap::SelectorMap* CSurrogateMap::GetSelectorMap(eParamID generic) const {

@@ -11,8 +11,7 @@
 
 class CSurrogateMap {
  public:
-  // Selector value (or video input) to variant.
-  using SelectorMap = std::map<int32_t, eParamID>;
+  using SelectorMap = generic_params::SelectorMap;
 
   static CSurrogateMap& Instance();
   virtual ~CSurrogateMap();

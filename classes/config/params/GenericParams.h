@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 
 #include "classes/config/params/ParamID.h"
 
@@ -56,6 +58,21 @@ template <size_t N, class Map>
 Map* MapOf(const eParamID (&family)[N], Map (&maps)[N], eParamID generic) {
   const int i = IndexOf(family, generic);
   return i < 0 ? nullptr : &maps[i];
+}
+
+// Selector value (or video input) to variant.
+using SelectorMap = std::map<int32_t, eParamID>;
+
+// Into a family member's map (none: nothing); the first pair of a value stays.
+inline void InsertFirst(SelectorMap* map, int32_t value, eParamID variant) {
+  if (map != nullptr) map->emplace(value, variant);
+}
+
+// The variant paired with the value; the generic itself without a map or a pair.
+inline eParamID VariantOf(const SelectorMap* map, eParamID generic, int32_t value) {
+  if (map == nullptr) return generic;
+  const auto it = map->find(value);
+  return it == map->end() ? generic : it->second;
 }
 
 }  // namespace generic_params
