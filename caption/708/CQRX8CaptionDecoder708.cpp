@@ -877,7 +877,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPFooter(const uint8_t* data, int p, int 
     debug.Print(kDebugErrors,
                 "      DebugParseCDPFooter() Error - packet_checksum error: sent 0x%02x, should "
                 "have been 0x%02x\n",
-                f.packet_checksum, (256 - sum) & 0xFF);
+                f.packet_checksum, cdp::PacketChecksum(sum));
     Flag(errorFlag);
   }
   if (nextPosition != nullptr) *nextPosition = p + 4;
