@@ -60,9 +60,6 @@ const YCbCr kColours[8] = {
     {10, 128, 128},   // black
 };
 
-const char* const kChannelNames[9] = {"CC1",   "CC2",   "CC3",   "CC4", "Text1",
-                                      "Text2", "Text3", "Text4", "XDS"};
-
 // Console stand-ins for the special characters 0x80-0x8F in a screen dump.
 const char kDumpSpecials[16] = {'R', 'o', '5', '?', 'T', 'c', 'L', 'b',
                                 'a', ' ', 'e', 'a', 'e', 'i', 'o', 'u'};
@@ -358,7 +355,7 @@ QRX8Caption608Channel CQRX8CaptionDecoder608::SelectChannel(uint8_t c1, uint8_t 
 }
 
 const char* CQRX8CaptionDecoder608::GetChannelName(int channel) {
-  return channel >= CC1 && channel <= XDS ? kChannelNames[channel] : "";
+  return Caption608ChannelName(channel);
 }
 
 void CQRX8CaptionDecoder608::GetDefaultAttributes(CellAttributes* attributes) {

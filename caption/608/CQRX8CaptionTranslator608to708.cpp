@@ -266,9 +266,7 @@ int CQRX8CaptionTranslator608to708::GetChannelForCCData(uint8_t c1, uint8_t c2, 
 }
 
 const char* CQRX8CaptionTranslator608to708::GetChannelName(int channel) {
-  static const char* const kNames[9] = {"CC1",   "CC2",   "CC3",   "CC4", "Text1",
-                                        "Text2", "Text3", "Text4", "XDS"};
-  return channel >= 0 && channel <= 8 ? kNames[channel] : "";
+  return Caption608ChannelName(channel);
 }
 
 int CQRX8CaptionTranslator608to708::UpdateServiceInfo() {
