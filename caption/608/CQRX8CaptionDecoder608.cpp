@@ -60,9 +60,6 @@ const YCbCr kColours[8] = {
     {10, 128, 128},   // black
 };
 
-// Console stand-ins for the special characters 0x80-0x8F in a screen dump.
-const char kDumpSpecials[16] = {'R', 'o', '5', '?', 'T', 'c', 'L', 'b',
-                                'a', ' ', 'e', 'a', 'e', 'i', 'o', 'u'};
 const char kDumpRule[] = " -------------------------------- \n";
 
 int AlignmentOf(int format) {
@@ -521,15 +518,7 @@ void CQRX8CaptionDecoder608::DebugDumpScreen() {
   for (int row = 1; row <= CQRX8CaptionDecodeChannel608::kRows; ++row) {
     char text[CQRX8CaptionDecodeChannel608::kColumns + 1];
     for (int column = 1; column <= CQRX8CaptionDecodeChannel608::kColumns; ++column) {
-      const uint8_t code = shown ? GetDisplayChar(row, column, nullptr) : 0;
-      char c;
-      if (code == 0)
-        c = ' ';
-      else if (code >= kCodeSpecialFirst && code <= kCodeSpecialLast)
-        c = kDumpSpecials[code - kCodeSpecialFirst];
-      else
-        c = static_cast<char>(code);
-      text[column - 1] = c;
+      text[column - 1] = Caption608DumpChar(shown ? GetDisplayChar(row, column, nullptr) : 0);
     }
     text[CQRX8CaptionDecodeChannel608::kColumns] = 0;
     std::printf("|%s|\n", text);
