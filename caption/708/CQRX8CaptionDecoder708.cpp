@@ -12,13 +12,13 @@ constexpr int kPoolSize = 25;
 constexpr uint32_t kAllMask = 0xFFFFFFFF;
 
 // Buffer bits of the ANC extractor's select word.
-uint32_t ExtractorBuffer(int bufferNumber) {
+inline uint32_t ExtractorBuffer(int bufferNumber) {
   return (static_cast<uint32_t>(bufferNumber) & qrx8reg::kBufferMask)
          << qrx8reg::kAncExtractorSelectShift;
 }
 // One byte of the ANC extractor: the buffer and index are selected, then the
 // byte is read back.
-uint8_t ReadExtractor(CQRX8Card* card, uint32_t buffer, int index) {
+inline uint8_t ReadExtractor(CQRX8Card* card, uint32_t buffer, int index) {
   card->WriteRegister(qrx8reg::kAncExtractor,
                       buffer | (static_cast<uint32_t>(index) & 0xFF)
                                    << qrx8reg::kAncExtractorIndexShift,
