@@ -169,9 +169,6 @@ const char* const kMiscNames[16] = {
     "[EOC] End of Caption (flip memories)",
 };
 
-const char* const kChannelNames[9] = {"CC1",   "CC2",   "CC3",   "CC4", "Text1",
-                                      "Text2", "Text3", "Text4", "XDS"};
-
 inline void Describe(const char** description, const char* text) {
   if (description != nullptr) *description = text;
 }
@@ -751,8 +748,7 @@ void CQRX8CaptionDecodeChannel608::SetDefaultAttributes(CellAttributes* attribut
 }
 
 const char* CQRX8CaptionDecodeChannel608::GetChannelName() {
-  if (channel < CC1 || channel > XDS) return kEmpty;
-  return kChannelNames[channel];
+  return Caption608ChannelName(channel);
 }
 
 void CQRX8CaptionDecodeChannel608::SetPendingAttributes(const CellAttributes& attributes) {

@@ -60,12 +60,6 @@ const YCbCr kColours[8] = {
     {10, 128, 128},   // black
 };
 
-const char* const kChannelNames[9] = {"CC1",   "CC2",   "CC3",   "CC4", "Text1",
-                                      "Text2", "Text3", "Text4", "XDS"};
-
-// Console stand-ins for the special characters 0x80-0x8F in a screen dump.
-const char kDumpSpecials[16] = {'R', 'o', '5', '?', 'T', 'c', 'L', 'b',
-                                'a', ' ', 'e', 'a', 'e', 'i', 'o', 'u'};
 const char kDumpRule[] = " -------------------------------- \n";
 
 int AlignmentOf(int format) {
@@ -358,7 +352,7 @@ QRX8Caption608Channel CQRX8CaptionDecoder608::SelectChannel(uint8_t c1, uint8_t 
 }
 
 const char* CQRX8CaptionDecoder608::GetChannelName(int channel) {
-  return channel >= CC1 && channel <= XDS ? kChannelNames[channel] : "";
+  return Caption608ChannelName(channel);
 }
 
 void CQRX8CaptionDecoder608::GetDefaultAttributes(CellAttributes* attributes) {
@@ -524,15 +518,7 @@ void CQRX8CaptionDecoder608::DebugDumpScreen() {
   for (int row = 1; row <= CQRX8CaptionDecodeChannel608::kRows; ++row) {
     char text[CQRX8CaptionDecodeChannel608::kColumns + 1];
     for (int column = 1; column <= CQRX8CaptionDecodeChannel608::kColumns; ++column) {
-      const uint8_t code = shown ? GetDisplayChar(row, column, nullptr) : 0;
-      char c;
-      if (code == 0)
-        c = ' ';
-      else if (code >= kCodeSpecialFirst && code <= kCodeSpecialLast)
-        c = kDumpSpecials[code - kCodeSpecialFirst];
-      else
-        c = static_cast<char>(code);
-      text[column - 1] = c;
+      text[column - 1] = Caption608DumpChar(shown ? GetDisplayChar(row, column, nullptr) : 0);
     }
     text[CQRX8CaptionDecodeChannel608::kColumns] = 0;
     std::printf("|%s|\n", text);

@@ -266,9 +266,7 @@ int CQRX8CaptionTranslator608to708::GetChannelForCCData(uint8_t c1, uint8_t c2, 
 }
 
 const char* CQRX8CaptionTranslator608to708::GetChannelName(int channel) {
-  static const char* const kNames[9] = {"CC1",   "CC2",   "CC3",   "CC4", "Text1",
-                                        "Text2", "Text3", "Text4", "XDS"};
-  return channel >= 0 && channel <= 8 ? kNames[channel] : "";
+  return Caption608ChannelName(channel);
 }
 
 int CQRX8CaptionTranslator608to708::UpdateServiceInfo() {
@@ -331,8 +329,6 @@ int CQRX8CaptionTranslator608to708::AddServiceBlock(int channel, uint8_t* packet
 }
 
 void CQRX8CaptionTranslator608to708::DumpDisplay() {
-  // Basic-set look-alikes of the special characters 0x80-0x8F.
-  static const char kLookAlike[17] = "Ro5?TcLba eaeiou";
   debug.Emit(kTrace608, " -------------------------------- \n");
   for (int row = 1; row <= 15; ++row) {
     char line[33];
@@ -340,11 +336,7 @@ void CQRX8CaptionTranslator608to708::DumpDisplay() {
       uint8_t c = 0;
       if (debugChannel >= 0 && debugChannel <= 7)
         c = channels[debugChannel].GetChar(row, col, nullptr);
-      if (c == 0)
-        c = ' ';
-      else if (c >= 0x80 && c <= 0x8F)
-        c = static_cast<uint8_t>(kLookAlike[c - 0x80]);
-      line[col - 1] = static_cast<char>(c);
+      line[col - 1] = Caption608DumpChar(c);
     }
     line[32] = 0;
     debug.Emit(kTrace608, "|%s|\n", line);

@@ -537,7 +537,7 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608SpecialCharacterCommand(
   const Code708 c = SpecialCharCode(c1, c2);
   // An extended character goes where its backspace left the cursor, never
   // on column 32.
-  if (c1 == 0x11 || c1 == 0x19) SendPenToLastColumn(column);
+  if (cc608::IsSpecialCharacter(c1, c2)) SendPenToLastColumn(column);
   const int r = SendTranslated(c.code, c.ext);
   MarkCurrentWindowText();
   return r;

@@ -71,3 +71,13 @@ inline CellAttributes WithOpacity(CellAttributes a, uint32_t o) {
 }
 
 }  // namespace cell_attr
+
+// A stored cell code as a screen dump shows it on the console: a space for an
+// empty cell, a basic-set look-alike for the special characters 0x80-0x8F,
+// any other code as the byte it is.
+inline char Caption608DumpChar(uint8_t code) {
+  static const char kLookAlike[17] = "Ro5?TcLba eaeiou";
+  if (code == 0) return ' ';
+  if (code >= 0x80 && code <= 0x8F) return kLookAlike[code - 0x80];
+  return static_cast<char>(code);
+}

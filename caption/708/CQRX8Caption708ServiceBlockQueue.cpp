@@ -3,14 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-// Header length of a service block: two bytes for the extended header
-// (service number field 7), else one.
-int HeaderLengthOf(uint8_t header) { return (header & 0xE0) == 0xE0 ? 2 : 1; }
-
-}  // namespace
-
 CQRX8Caption708ServiceBlockQueue::CQRX8Caption708ServiceBlockQueue() : ring{}, channel(-1) {
   Clear();
 }

@@ -27,8 +27,10 @@ class CQRX8Caption708ServiceBlockQueue {
 
  private:
   int Held() const { return (writeIndex - readIndex + kRingSize) % kRingSize; }
-  // Two bytes for the extended header (service number field 7), else one.
-  int HeaderLength() const { return (ring[readIndex] & 0xE0) == 0xE0 ? 2 : 1; }
+  // Header length of a service block: two bytes for the extended header
+  // (service number field 7), else one.
+  static int HeaderLengthOf(uint8_t header) { return (header & 0xE0) == 0xE0 ? 2 : 1; }
+  int HeaderLength() const { return HeaderLengthOf(ring[readIndex]); }
   void CopyOut(int from, uint8_t* out, int count) const;
 
   uint8_t ring[kRingSize];

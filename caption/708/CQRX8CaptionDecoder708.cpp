@@ -11,6 +11,23 @@ namespace {
 constexpr int kPoolSize = 25;
 constexpr uint32_t kAllMask = 0xFFFFFFFF;
 
+// Buffer bits of the ANC extractor's select word.
+inline uint32_t ExtractorBuffer(int bufferNumber) {
+  return (static_cast<uint32_t>(bufferNumber) & qrx8reg::kBufferMask)
+         << qrx8reg::kAncExtractorSelectShift;
+}
+// One byte of the ANC extractor: the buffer and index are selected, then the
+// byte is read back.
+inline uint8_t ReadExtractor(CQRX8Card* card, uint32_t buffer, int index) {
+  card->WriteRegister(qrx8reg::kAncExtractor,
+                      buffer | (static_cast<uint32_t>(index) & 0xFF)
+                                   << qrx8reg::kAncExtractorIndexShift,
+                      kAllMask, 0);
+  uint32_t value = 0;
+  card->ReadRegister(qrx8reg::kAncExtractor, &value, kAllMask, 0);
+  return static_cast<uint8_t>(value & 0xFF);
+}
+
 }  // namespace
 
 CQRX8CaptionDecoder708::CQRX8CaptionDecoder708() {
@@ -68,32 +85,17 @@ int CQRX8CaptionDecoder708::GetSMPTE334AncPacketFromHardware() {
   const int buffer = static_cast<int>((bufferStatus & qrx8reg::kAncExtractorBuffer) >>
                                       qrx8reg::kAncExtractorBufferShift);
   const int count = ReadAncExtractorByte(buffer, 0);
-  // ReadAncExtractorByte's two accesses per byte, with the card and the
-  // buffer's select bits held across the packet.
+  // The card and the buffer's select bits held across the packet.
   CQRX8Card* const card = _card;
-  const uint32_t select = (static_cast<uint32_t>(buffer) & qrx8reg::kBufferMask)
-                          << qrx8reg::kAncExtractorSelectShift;
-  for (int i = 0; i < count; i++) {
-    card->WriteRegister(qrx8reg::kAncExtractor,
-                        select | static_cast<uint32_t>(i + 1) << qrx8reg::kAncExtractorIndexShift,
-                        kAllMask, 0);
-    uint32_t value = 0;
-    card->ReadRegister(qrx8reg::kAncExtractor, &value, kAllMask, 0);
-    _cdpData[i] = static_cast<uint8_t>(value & 0xFF);
-  }
+  const uint32_t select = ExtractorBuffer(buffer);
+  for (int i = 0; i < count; i++) _cdpData[i] = ReadExtractor(card, select, i + 1);
   _cdpSize = count;
   return count > 0 ? 1 : 0;
 }
 
 uint8_t CQRX8CaptionDecoder708::ReadAncExtractorByte(int bufferNumber, int index) {
   if (_card == nullptr) return 0;
-  const uint32_t select = (static_cast<uint32_t>(bufferNumber) & qrx8reg::kBufferMask)
-                              << qrx8reg::kAncExtractorSelectShift |
-                          (static_cast<uint32_t>(index) & 0xFF) << qrx8reg::kAncExtractorIndexShift;
-  _card->WriteRegister(qrx8reg::kAncExtractor, select, kAllMask, 0);
-  uint32_t value = 0;
-  _card->ReadRegister(qrx8reg::kAncExtractor, &value, kAllMask, 0);
-  return static_cast<uint8_t>(value & 0xFF);
+  return ReadExtractor(_card, ExtractorBuffer(bufferNumber), index);
 }
 
 int CQRX8CaptionDecoder708::GetSMPTE334AncPacketFromFrameBuffer(
@@ -877,7 +879,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPFooter(const uint8_t* data, int p, int 
     debug.Print(kDebugErrors,
                 "      DebugParseCDPFooter() Error - packet_checksum error: sent 0x%02x, should "
                 "have been 0x%02x\n",
-                f.packet_checksum, (256 - sum) & 0xFF);
+                f.packet_checksum, cdp::PacketChecksum(sum));
     Flag(errorFlag);
   }
   if (nextPosition != nullptr) *nextPosition = p + 4;

@@ -314,11 +314,6 @@ int CQRX8CaptionEncoder708::MakeCDPFooter(uint8_t* cdp, int index, int* next) co
   return 1;
 }
 
-// packet_checksum: the CDP's bytes sum to 0 modulo 256.
-uint8_t CQRX8CaptionEncoder708::CdpChecksum(unsigned sum) {
-  return static_cast<uint8_t>((256 - sum % 256) % 256);
-}
-
 int CQRX8CaptionEncoder708::MakeSMPTE334AncHeader(int index, int* next) {
   if (!m_ancData.MakeAncHeader(&m_anc334Data[index], kCdpDid, kCdpSdid, 0)) return 0;
   *next = index + 6;
@@ -350,7 +345,7 @@ int CQRX8CaptionEncoder708::WrapCdp(const uint8_t* cdp, int count, bool closing)
         to[i] = w;
         sum += w;
       }
-      const uint16_t w = CQRX8SMPTEAncData::AddAncParity(closing ? CdpChecksum(sum) : cdp[last]);
+      const uint16_t w = CQRX8SMPTEAncData::AddAncParity(closing ? cdp::PacketChecksum(sum) : cdp[last]);
       to[last] = w;
       sum += w;
       p += count;

@@ -157,7 +157,6 @@ class CQRX8CaptionEncoder708 {
   int MakeCDPFooter(uint8_t* cdp, int index, int* next) const;
   int MakeSMPTE334AncChecksum(int dc);
   int WrapCdp(const uint8_t* cdp, int count, bool closing);
-  static uint8_t CdpChecksum(unsigned sum);
   void ClearAncWords();  // all of m_anc334Data to 0
   void SwapCaseField1();
   static uint8_t SwapCase(uint8_t code);

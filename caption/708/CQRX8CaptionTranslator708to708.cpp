@@ -199,7 +199,7 @@ void Close(SplitCdp* c) {
   c->bytes[2] = static_cast<uint8_t>(c->size);
   unsigned sum = 0;
   for (int i = 0; i < c->size - 1; i++) sum += c->bytes[i];
-  c->bytes[c->size - 1] = static_cast<uint8_t>((256 - (sum & 0xFF)) & 0xFF);
+  c->bytes[c->size - 1] = cdp::PacketChecksum(sum);
 }
 
 }  // namespace

@@ -23,6 +23,14 @@ enum QRX8Caption608Channel : int {
   XDS = 8,
 };
 
+// A channel's name on the console: "CC1" to "Text4", "XDS"; "" for any
+// other number.
+inline const char* Caption608ChannelName(int channel) {
+  static const char* const kNames[9] = {"CC1",   "CC2",   "CC3",   "CC4", "Text1",
+                                        "Text2", "Text3", "Text4", "XDS"};
+  return channel >= CC1 && channel <= XDS ? kNames[channel] : "";
+}
+
 // Debug print callback: (category shifted by the object's flag shift,
 // printf format, arguments).
 typedef void (*DebugPrintFunction)(uint32_t category, const char* format, ...);

@@ -34,6 +34,12 @@ constexpr int CCDataSectionSize(int ccCount) { return 2 + kCCDataEntrySize * ccC
 // id, svc_count byte and the entries.
 constexpr int SvcInfoSectionSize(int svcCount) { return 2 + kSvcInfoEntrySize * svcCount; }
 
+// packet_checksum: what makes the 8-bit sum of the packet's bytes 0, from the
+// sum of the bytes before it.
+constexpr uint8_t PacketChecksum(unsigned sum) {
+  return static_cast<uint8_t>((256 - sum % 256) % 256);
+}
+
 // A section starting at p lies within the size bytes held.
 constexpr bool SectionFits(int p, int sectionSize, int size) { return p + sectionSize <= size; }
 // The service information section is taken only with a byte after it: a

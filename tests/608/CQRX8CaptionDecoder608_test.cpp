@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,6 +12,7 @@
 
 #include "caption/608/QRX8Caption608Font.h"
 #include "platform/kr9/KR9SimScc.h"
+#include "tests/708/CaptureLines.h"
 
 namespace {
 
@@ -501,18 +501,6 @@ TEST(CaptionDecoder608, CarriageReturnOffset) {
 
 // --- Routing -----------------------------------------------------------
 
-std::vector<std::string> g_printed;
-uint32_t g_category = 0;
-void Collect(uint32_t category, const char* format, ...) {
-  char line[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  g_category = category;
-  g_printed.push_back(line);
-}
-
 std::string Traced(TestDecoder& d, const std::vector<Pair>& pairs, int field) {
   testing::internal::CaptureStdout();
   Feed(d, pairs, field);
@@ -548,23 +536,24 @@ TEST(CaptionDecoder608, TraceLines) {
 
   // The print function takes the shifted category; the trace needs 0x10 both
   // as it stands and shifted.
-  g_printed.clear();
-  d.SetDebugPrintFunction(Collect);
+  testlines::Lines().clear();
+  d.SetDebugPrintFunction(testlines::Capture);
   d.SetDebugFlagShift(1);
   d.SetDebugFlags(kDebug608);
   Feed(d, {{'a', 'b'}});
-  EXPECT_TRUE(g_printed.empty());
+  EXPECT_TRUE(testlines::Lines().empty());
   d.SetDebugFlags(kDebug608 | kDebug608 << 1);
   Feed(d, {{'a', 'b'}});
-  EXPECT_EQ(std::vector<std::string>{"   Field 1 [CC1]: a  b\n"}, g_printed);
-  EXPECT_EQ(kDebug608 << 1, g_category);
-  g_printed.clear();
+  ASSERT_EQ(1u, testlines::Lines().size());
+  EXPECT_EQ("   Field 1 [CC1]: a  b\n", testlines::Lines()[0].text);
+  EXPECT_EQ(kDebug608 << 1, testlines::Lines()[0].category);
+  testlines::Lines().clear();
   d.SetDebugFlags(0xFFFFFFFFu);
   d.SetDebugFlagShift(32);
   testing::internal::CaptureStdout();
   Feed(d, {{'a', 'b'}});
   EXPECT_EQ("", testing::internal::GetCapturedStdout());
-  EXPECT_TRUE(g_printed.empty());
+  EXPECT_TRUE(testlines::Lines().empty());
 }
 
 TEST(CaptionDecoder608, ScreenDump) {
