@@ -82,31 +82,14 @@ int64_t KR9SimScc::TimecodeToFrame(const std::string& tc, int rate) {
 bool KR9SimScc::Load(const std::string& path, int rate, std::vector<Step>* steps,
                      std::string* error) {
   KR9SimTextFile::LineReader lines;
-  if (!lines.Open(path, "", error)) return false;
-  std::vector<Step> out;
-  Reader reader(&lines, rate);
-  Step s;
-  error->clear();
-  while (reader.Next(&s, error)) out.push_back(s);
-  if (!error->empty()) return false;
-  for (Step& step : out) steps->push_back(std::move(step));
-  return true;
+  return lines.Open(path, "", error) &&
+         KR9SimTextFile::ReadAll<Reader>(&lines, rate, steps, error);
 }
 
 bool KR9SimScc::Parse(const std::string& text, int rate, std::vector<Step>* steps,
                       std::string* error) {
   KR9SimTextFile::LineReader lines(text);
-  std::vector<Step> out;
-  Reader reader(&lines, rate);
-  Step s;
-  std::string message;
-  while (reader.Next(&s, &message)) out.push_back(s);
-  if (!message.empty()) {
-    *error = message;
-    return false;
-  }
-  for (Step& step : out) steps->push_back(std::move(step));
-  return true;
+  return KR9SimTextFile::ReadAll<Reader>(&lines, rate, steps, error);
 }
 
 KR9SimScc::Reader::Reader(KR9SimTextFile::LineReader* lines, int rate)
