@@ -101,14 +101,16 @@ bool KR9SimMcc::DecodePacket(const std::string& text, size_t from, size_t to,
 bool KR9SimMcc::Load(const std::string& path, int rate, std::vector<Step>* steps,
                      std::string* error) {
   KR9SimTextFile::LineReader lines;
-  return lines.Open(path, "", error) &&
-         KR9SimTextFile::ReadAll<Reader>(&lines, rate, steps, error);
+  if (!lines.Open(path, "", error)) return false;
+  Reader reader(&lines, rate);
+  return KR9SimTextFile::ReadAll(&reader, steps, error);
 }
 
 bool KR9SimMcc::Parse(const std::string& text, int rate, std::vector<Step>* steps,
                       std::string* error) {
   KR9SimTextFile::LineReader lines(text);
-  return KR9SimTextFile::ReadAll<Reader>(&lines, rate, steps, error);
+  Reader reader(&lines, rate);
+  return KR9SimTextFile::ReadAll(&reader, steps, error);
 }
 
 KR9SimMcc::Reader::Reader(KR9SimTextFile::LineReader* lines, int rate)

@@ -82,14 +82,16 @@ int64_t KR9SimScc::TimecodeToFrame(const std::string& tc, int rate) {
 bool KR9SimScc::Load(const std::string& path, int rate, std::vector<Step>* steps,
                      std::string* error) {
   KR9SimTextFile::LineReader lines;
-  return lines.Open(path, "", error) &&
-         KR9SimTextFile::ReadAll<Reader>(&lines, rate, steps, error);
+  if (!lines.Open(path, "", error)) return false;
+  Reader reader(&lines, rate);
+  return KR9SimTextFile::ReadAll(&reader, steps, error);
 }
 
 bool KR9SimScc::Parse(const std::string& text, int rate, std::vector<Step>* steps,
                       std::string* error) {
   KR9SimTextFile::LineReader lines(text);
-  return KR9SimTextFile::ReadAll<Reader>(&lines, rate, steps, error);
+  Reader reader(&lines, rate);
+  return KR9SimTextFile::ReadAll(&reader, steps, error);
 }
 
 KR9SimScc::Reader::Reader(KR9SimTextFile::LineReader* lines, int rate)

@@ -87,19 +87,17 @@ class KR9SimTextFile {
   // its CDP bytes.
   static void StartFrame(Step* step);
 
-  // Every step of a caption file's Reader (constructed from lines and rate)
-  // appended to *steps; on the reader's error nothing is appended and *error
+  // Every step of *reader (a script's or a caption file's) appended to
+  // *steps; on the reader's error nothing is appended and *error (if given)
   // holds its message.
   template <class Reader>
-  static bool ReadAll(LineReader* lines, int rate, std::vector<Step>* steps,
-                      std::string* error) {
+  static bool ReadAll(Reader* reader, std::vector<Step>* steps, std::string* error) {
     std::vector<Step> out;
-    Reader reader(lines, rate);
     Step s;
     std::string message;
-    while (reader.Next(&s, &message)) out.push_back(s);
+    while (reader->Next(&s, &message)) out.push_back(s);
     if (!message.empty()) {
-      *error = message;
+      if (error) *error = message;
       return false;
     }
     for (Step& step : out) steps->push_back(std::move(step));
