@@ -1,7 +1,5 @@
 #include "platform/kr9/KR9SimMcc.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 

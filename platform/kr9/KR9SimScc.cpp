@@ -1,8 +1,6 @@
 #include "platform/kr9/KR9SimScc.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <string>
 
 namespace kr9sim {
 
