@@ -518,18 +518,11 @@ bool KR9Sim::Store(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) 
   const uint32_t before = regs_[reg];
   const uint32_t after = (before & ~mask) | bits;
   switch (reg) {
-    case qrx8reg::kAncExtractor: {
-      const uint32_t b = (after >> qrx8reg::kAncExtractorSelectShift) & qrx8reg::kBufferMask;
-      const uint32_t i = (after >> qrx8reg::kAncExtractorIndexShift) & 0xFF;
-      regs_[reg] = (after & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) |
-                   (before & qrx8reg::kAncExtractorBuffer) | inBuffers_[b * kAncBufferBytes + i];
+    case qrx8reg::kAncExtractor:
+      Select(after);
       return true;
-    }
     case qrx8reg::kAncInserterData: {
-      const uint32_t b = (after >> qrx8reg::kAncInserterBufferShift) & qrx8reg::kBufferMask;
-      outBuffers_[b * kAncBufferBytes + ((after >> qrx8reg::kAncInserterIndexShift) & 0xFF)] =
-          static_cast<uint8_t>(after);
-      regs_[reg] = after;
+      Insert(after);
       if (inserterSet_) {
         inserterSet_ = false;
         UpdateCheckedWrites();
@@ -554,7 +547,7 @@ bool KR9Sim::WriteControl(uint32_t reg, uint32_t before, uint32_t after, uint32_
       after = (after & ~qrx8reg::kFieldStatusField2) | (before & qrx8reg::kFieldStatusField2);
       break;
     case qrx8reg::kAncPresent:
-      after = (after & ~1u) | (before & 1u);
+      after = (after & ~qrx8reg::kAncPresentBit) | (before & qrx8reg::kAncPresentBit);
       break;
     case qrx8reg::kAncControl:
       after = (after & ~(qrx8reg::kAncControlParity | qrx8reg::kAncControlInsert)) |
