@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/CaptionConverter.h"
-#include "bench/AllocationCounter.h"
+#include "bench/CardFrames.h"
 #include "classes/config/params/ParamID.h"
 #include "platform/kr9/KR9Sim.h"
 
@@ -50,31 +50,9 @@ void CapturePass(benchmark::State& state, int conversion, int mode) {
   g_translator708.SetDebugPrintFunction(Discard);
   Load(sim, conversion);
 
-  uint64_t allocations = 0;
-  uint64_t frames = 0;
-  uint64_t packets = 0;
-  uint64_t packetBase = sim.PacketCount();
-  for (auto _ : state) {
-    if (sim.PendingFrames() == 0) {
-      state.PauseTiming();
-      packets += sim.PacketCount() - packetBase;
-      Load(sim, conversion);
-      packetBase = sim.PacketCount();
-      state.ResumeTiming();
-    }
-    const uint64_t before = bench::AllocationCount();
-    CaptionConverterPass();
-    allocations += bench::AllocationCount() - before;
-    ++frames;
-  }
-  packets += sim.PacketCount() - packetBase;
+  const uint64_t allocations = bench::RunCardFrames(
+      state, sim, [&] { Load(sim, conversion); }, [] { CaptionConverterPass(); });
   g_translator708.SetDebugPrintFunction(nullptr);
-  state.counters["frames/s"] =
-      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-  state.counters["allocs/frame"] =
-      frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
-  state.counters["cdps/frame"] =
-      frames ? static_cast<double>(packets) / static_cast<double>(frames) : 0.0;
   if (allocations != 0) state.SkipWithError("the converter pass allocated on the heap");
 }
 

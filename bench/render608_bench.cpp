@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bench/AllocationCounter.h"
+#include "bench/CardFrames.h"
 #include "caption/608/CQRX8CaptionDecoder608.h"
 
 namespace {
@@ -56,10 +56,7 @@ void RenderFrame(benchmark::State& state) {
     allocations += bench::AllocationCount() - before;
     ++frames;
   }
-  state.counters["frames/s"] =
-      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-  state.counters["allocs/frame"] =
-      frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+  bench::SetFrameCounters(state, frames, allocations);
 }
 
 }  // namespace

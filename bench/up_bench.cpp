@@ -9,7 +9,7 @@
 
 #include "app/CaptionConverter.h"
 #include "app/CaptionFrameHandlers.h"
-#include "bench/AllocationCounter.h"
+#include "bench/CardFrames.h"
 #include "platform/kr9/KR9Sim.h"
 
 namespace {
@@ -50,30 +50,9 @@ void UpConversionFrame(benchmark::State& state) {
   // Warm up: the queues reach their steady level.
   for (int i = 0; i < 1024; ++i) DoCaption608to708Frame();
 
-  uint64_t allocations = 0;
-  uint64_t frames = 0;
-  uint64_t packets = 0;
-  uint64_t packetBase = sim.PacketCount();
-  for (auto _ : state) {
-    if (sim.PendingFrames() == 0) {
-      state.PauseTiming();
-      packets += sim.PacketCount() - packetBase;
-      Refill(sim, rate);
-      packetBase = sim.PacketCount();
-      state.ResumeTiming();
-    }
-    const uint64_t before = bench::AllocationCount();
-    benchmark::DoNotOptimize(DoCaption608to708Frame());
-    allocations += bench::AllocationCount() - before;
-    ++frames;
-  }
-  state.counters["frames/s"] =
-      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-  state.counters["allocs/frame"] =
-      frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
-  packets += sim.PacketCount() - packetBase;
-  state.counters["cdps/frame"] =
-      frames ? static_cast<double>(packets) / static_cast<double>(frames) : 0.0;
+  bench::RunCardFrames(
+      state, sim, [&] { Refill(sim, rate); },
+      [] { benchmark::DoNotOptimize(DoCaption608to708Frame()); });
 }
 
 }  // namespace

@@ -444,17 +444,22 @@ void KR9Sim::Latch(const Frame* frame) {
   ++eventCount_;
   const bool f1 = frame && frame->f1 >= 0;
   const bool f2 = frame && frame->f2 >= 0;
+  constexpr uint32_t kPair = qrx8reg::kPairValid | qrx8reg::kPairBytes;
   regs_[qrx8reg::kField1Pair] =
-      (regs_[qrx8reg::kField1Pair] & ~0x1FFFFu) |
-      (f1 ? qrx8reg::kPairValid | (static_cast<uint32_t>(frame->f1) & 0xFFFF) : kNullPair);
+      (regs_[qrx8reg::kField1Pair] & ~kPair) |
+      (f1 ? qrx8reg::kPairValid | (static_cast<uint32_t>(frame->f1) & qrx8reg::kPairBytes)
+          : kNullPair);
   regs_[qrx8reg::kField2Pair] =
-      (regs_[qrx8reg::kField2Pair] & ~0x1FFFFu) |
-      (f2 ? qrx8reg::kPairValid | (static_cast<uint32_t>(frame->f2) & 0xFFFF) : kNullPair);
+      (regs_[qrx8reg::kField2Pair] & ~kPair) |
+      (f2 ? qrx8reg::kPairValid | (static_cast<uint32_t>(frame->f2) & qrx8reg::kPairBytes)
+          : kNullPair);
   const bool cdp = frame && !frame->cdp.empty();
-  regs_[qrx8reg::kAncPresent] = (regs_[qrx8reg::kAncPresent] & ~1u) | (cdp ? 1u : 0u);
+  regs_[qrx8reg::kAncPresent] = (regs_[qrx8reg::kAncPresent] & ~qrx8reg::kAncPresentBit) |
+                                (cdp ? qrx8reg::kAncPresentBit : 0u);
   if (!frame) return;
   if (frame->buffer >= 0) {
-    regs_[qrx8reg::kField1Pair] = (regs_[qrx8reg::kField1Pair] & 0x3FFFFFFFu) |
+    regs_[qrx8reg::kField1Pair] = (regs_[qrx8reg::kField1Pair] &
+                                   ~(qrx8reg::kBufferMask << qrx8reg::kPairBufferShift)) |
                                   ((static_cast<uint32_t>(frame->buffer) & qrx8reg::kBufferMask)
                                    << qrx8reg::kPairBufferShift);
   }
@@ -513,18 +518,11 @@ bool KR9Sim::Store(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) 
   const uint32_t before = regs_[reg];
   const uint32_t after = (before & ~mask) | bits;
   switch (reg) {
-    case qrx8reg::kAncExtractor: {
-      const uint32_t b = (after >> qrx8reg::kAncExtractorSelectShift) & qrx8reg::kBufferMask;
-      const uint32_t i = (after >> qrx8reg::kAncExtractorIndexShift) & 0xFF;
-      regs_[reg] = (after & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) |
-                   (before & qrx8reg::kAncExtractorBuffer) | inBuffers_[b * kAncBufferBytes + i];
+    case qrx8reg::kAncExtractor:
+      Select(after);
       return true;
-    }
     case qrx8reg::kAncInserterData: {
-      const uint32_t b = (after >> qrx8reg::kAncInserterBufferShift) & qrx8reg::kBufferMask;
-      outBuffers_[b * kAncBufferBytes + ((after >> qrx8reg::kAncInserterIndexShift) & 0xFF)] =
-          static_cast<uint8_t>(after);
-      regs_[reg] = after;
+      Insert(after);
       if (inserterSet_) {
         inserterSet_ = false;
         UpdateCheckedWrites();
@@ -549,7 +547,7 @@ bool KR9Sim::WriteControl(uint32_t reg, uint32_t before, uint32_t after, uint32_
       after = (after & ~qrx8reg::kFieldStatusField2) | (before & qrx8reg::kFieldStatusField2);
       break;
     case qrx8reg::kAncPresent:
-      after = (after & ~1u) | (before & 1u);
+      after = (after & ~qrx8reg::kAncPresentBit) | (before & qrx8reg::kAncPresentBit);
       break;
     case qrx8reg::kAncControl:
       after = (after & ~(qrx8reg::kAncControlParity | qrx8reg::kAncControlInsert)) |
@@ -579,8 +577,8 @@ void KR9Sim::SwitchWritten(uint32_t before, uint32_t after) {
 }
 
 void KR9Sim::Commit(uint32_t control) {
-  const int dc = static_cast<int>((control >> 16) & 0xFF);
-  const uint8_t did = static_cast<uint8_t>(control >> 8);
+  const int dc = static_cast<int>((control >> qrx8reg::kAncControlCountShift) & 0xFF);
+  const uint8_t did = static_cast<uint8_t>(control >> qrx8reg::kAncControlDidShift);
   const uint8_t sdid = static_cast<uint8_t>(control);
   const int buffer = OutBuffer();
   const uint8_t* bytes = outBuffers_ + buffer * kAncBufferBytes;

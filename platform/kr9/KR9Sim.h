@@ -156,17 +156,11 @@ class KR9Sim {
     // mask + 1 is 0 for the whole-register mask only.
     if (((mask + 1) | shift | checkedWrites_) == 0) {
       if (reg == qrx8reg::kAncInserterData) {
-        const uint32_t at = (value >> qrx8reg::kAncInserterIndexShift) & kAncBufferPlace;
-        outBuffers_[at] = static_cast<uint8_t>(value);
-        regs_[reg] = value;  // its buffer bits name the buffer a commit sends
+        Insert(value);
         return true;
       }
       if (reg == qrx8reg::kAncExtractor) {
-        // The write selects a byte of an incoming buffer; the status bits and
-        // the byte itself are the card's.
-        regs_[reg] = (value & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) |
-                     (regs_[reg] & qrx8reg::kAncExtractorBuffer) |
-                     inBuffers_[(value >> qrx8reg::kAncExtractorIndexShift) & kAncBufferPlace];
+        Select(value);
         return true;
       }
     }
@@ -189,6 +183,20 @@ class KR9Sim {
   KR9Sim();
   ~KR9Sim();
 
+  // 162 written as word: its byte into the outgoing buffers; the register
+  // keeps the word, whose buffer bits name the buffer a commit sends.
+  void Insert(uint32_t word) {
+    outBuffers_[(word >> qrx8reg::kAncInserterIndexShift) & kAncBufferPlace] =
+        static_cast<uint8_t>(word);
+    regs_[qrx8reg::kAncInserterData] = word;
+  }
+  // 159 written as word: it selects a byte of an incoming buffer; the status
+  // bits and the byte itself are the card's.
+  void Select(uint32_t word) {
+    uint32_t& r = regs_[qrx8reg::kAncExtractor];
+    r = (word & ~(qrx8reg::kAncExtractorBuffer | 0xFFu)) | (r & qrx8reg::kAncExtractorBuffer) |
+        inBuffers_[(word >> qrx8reg::kAncExtractorIndexShift) & kAncBufferPlace];
+  }
   // The effect of a write of a register in range.
   bool Store(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift);
   // Any write: checked, kept while recording, then done.

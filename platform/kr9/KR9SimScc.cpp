@@ -1,8 +1,6 @@
 #include "platform/kr9/KR9SimScc.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <string>
 
 namespace kr9sim {
 
@@ -83,30 +81,15 @@ bool KR9SimScc::Load(const std::string& path, int rate, std::vector<Step>* steps
                      std::string* error) {
   KR9SimTextFile::LineReader lines;
   if (!lines.Open(path, "", error)) return false;
-  std::vector<Step> out;
   Reader reader(&lines, rate);
-  Step s;
-  error->clear();
-  while (reader.Next(&s, error)) out.push_back(s);
-  if (!error->empty()) return false;
-  for (Step& step : out) steps->push_back(std::move(step));
-  return true;
+  return KR9SimTextFile::ReadAll(&reader, steps, error);
 }
 
 bool KR9SimScc::Parse(const std::string& text, int rate, std::vector<Step>* steps,
                       std::string* error) {
   KR9SimTextFile::LineReader lines(text);
-  std::vector<Step> out;
   Reader reader(&lines, rate);
-  Step s;
-  std::string message;
-  while (reader.Next(&s, &message)) out.push_back(s);
-  if (!message.empty()) {
-    *error = message;
-    return false;
-  }
-  for (Step& step : out) steps->push_back(std::move(step));
-  return true;
+  return KR9SimTextFile::ReadAll(&reader, steps, error);
 }
 
 KR9SimScc::Reader::Reader(KR9SimTextFile::LineReader* lines, int rate)

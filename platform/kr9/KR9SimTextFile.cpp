@@ -31,18 +31,6 @@ FILE* OpenRegular(const std::string& path, const char* what, std::string* error)
 
 }  // namespace
 
-bool KR9SimTextFile::Read(const std::string& path, const char* what, std::string* text,
-                          std::string* error) {
-  FILE* f = OpenRegular(path, what, error);
-  if (!f) return false;
-  text->clear();
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
-  std::fclose(f);
-  return true;
-}
-
 KR9SimTextFile::LineReader::~LineReader() {
   if (file_) std::fclose(file_);
 }
@@ -127,12 +115,6 @@ bool KR9SimTextFile::LineReader::NextCaptionLine(std::string* line) {
   }
   if (lineNumber_ == 1 && line->compare(0, 3, "\xEF\xBB\xBF") == 0) line->erase(0, 3);
   return true;
-}
-
-void KR9SimTextFile::PadToFrame(int64_t start, int64_t* played, const Frame& idle,
-                                std::vector<Step>* out) {
-  Step gap;
-  if (GapToFrame(start, played, idle, &gap)) out->push_back(gap);
 }
 
 bool KR9SimTextFile::GapToFrame(int64_t start, int64_t* played, const Frame& idle, Step* gap) {

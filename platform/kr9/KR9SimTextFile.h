@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kr9/KR9Sim.h"
@@ -27,19 +28,6 @@ inline constexpr KR9SimHexTable kKR9SimHex{};
 
 class KR9SimTextFile {
  public:
-  // Reads the file into *text. On failure *error (if given) holds
-  // "cannot open <what><path>: <reason>".
-  static bool Read(const std::string& path, const char* what, std::string* text,
-                   std::string* error);
-
-  // Reads a caption file and hands its text to parse(text); a file that
-  // cannot be read fails as Read does, with no "what" in its message.
-  template <class Parse>
-  static bool ReadAndParse(const std::string& path, std::string* error, Parse parse) {
-    std::string text;
-    return Read(path, "", &text, error) && parse(text);
-  }
-
   // The longest line a file may hold: what the reader keeps of a file is one
   // block and one line, whatever the file's length.
   static constexpr size_t kMaxLineBytes = 1u << 20;
@@ -53,8 +41,8 @@ class KR9SimTextFile {
     LineReader() = default;
     explicit LineReader(const std::string& text) : text_(&text) {}
     ~LineReader();
-    // Reads path from its start; false, with *error as Read gives it, when it
-    // is not a regular file that opens.
+    // Reads path from its start; false, with *error (if given) "cannot open
+    // <what><path>: <reason>", when it is not a regular file that opens.
     bool Open(const std::string& path, const char* what, std::string* error);
     // Reads text, which must outlive the reader, from its start.
     void OpenText(const std::string& text);
@@ -91,15 +79,30 @@ class KR9SimTextFile {
 
   // Frames of a timecoded file: the line whose timecode lies start frames
   // after the first plays at frame start; frames up to it that no line gave
-  // go out without caption bytes, with the pairs of idle. *played counts the
-  // frames queued.
-  static void PadToFrame(int64_t start, int64_t* played, const Frame& idle,
-                         std::vector<Step>* out);
-  // The same as one step: true, with *gap those frames, when there are any.
+  // go out as one step without caption bytes, with the pairs of idle: true,
+  // with *gap those frames, when there are any. *played counts the frames
+  // queued.
   static bool GapToFrame(int64_t start, int64_t* played, const Frame& idle, Step* gap);
   // Makes *step a frame with nothing set, as a new Step, keeping the room of
   // its CDP bytes.
   static void StartFrame(Step* step);
+
+  // Every step of *reader (a script's or a caption file's) appended to
+  // *steps; on the reader's error nothing is appended and *error (if given)
+  // holds its message.
+  template <class Reader>
+  static bool ReadAll(Reader* reader, std::vector<Step>* steps, std::string* error) {
+    std::vector<Step> out;
+    Step s;
+    std::string message;
+    while (reader->Next(&s, &message)) out.push_back(s);
+    if (!message.empty()) {
+      if (error) *error = message;
+      return false;
+    }
+    for (Step& step : out) steps->push_back(std::move(step));
+    return true;
+  }
 };
 
 }  // namespace kr9sim

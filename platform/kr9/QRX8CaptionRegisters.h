@@ -10,7 +10,6 @@ namespace qrx8reg {
 // field 2).
 constexpr uint32_t kFieldStatus = 21;
 constexpr uint32_t kFieldStatusField2 = 1u << 21;
-constexpr uint32_t kFieldStatusShift = 21;
 
 // 88: caption hardware set-up, written once at start.
 constexpr uint32_t kCaptionSetup = 88;
