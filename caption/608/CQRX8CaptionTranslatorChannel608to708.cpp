@@ -92,6 +92,7 @@ int CQRX8CaptionTranslatorChannel608to708::Reset() {
   }
   serviceBlockQueue.Clear();
   encoder.Reset();
+  penPastLastCell = false;
   // The records are gone, so no later EDM or EOC would remove what is on the
   // downstream screen: clear every window of the service now.
   if (outputEnable != 0 && serviceNumber > 0) Send708DeleteWindows(serviceNumber, 0xFF);
@@ -389,14 +390,28 @@ int CQRX8CaptionTranslatorChannel608to708::SendPenState(int window, bool locatio
 
 // The 608 cursor stays on column 32 and the next character replaces the one
 // there, but the 708 pen moves on past the window's last cell. Before a
-// character the 608 channel writes at column 32 the pen goes back to that cell.
+// character the 608 channel writes over column 32 the pen goes back to that
+// cell. The move is absolute: a 708 backspace is relative and lands on the
+// wrong cell in a decoder that holds its pen on the last column. Before the
+// first character of column 32 the pen is on that cell already, and a move
+// there is sent not at all: many web players take every SetPenLocation as a
+// line break.
 int CQRX8CaptionTranslatorChannel608to708::SendPenToLastColumn(int column) {
   const int w = GetCurrentWindowId();
-  if (column != kColumns || !IsWindowDefined(w)) return 1;
+  if (column != kColumns || !penPastLastCell || !IsWindowDefined(w)) return 1;
   PenLocation& l = windows[w].penLocation;
   ComputePenLocation(&l, w);
   l.column = kColumns - 1;
   return Send708SetPenLocation(serviceNumber, &l);
+}
+
+// One screen cell for a 608 column: the pen back onto the last cell when it
+// stands past it, then the code.
+int CQRX8CaptionTranslatorChannel608to708::SendCell(int column, uint8_t code, uint8_t extension) {
+  SendPenToLastColumn(column);
+  const int r = SendTranslated(code, extension);
+  penPastLastCell = column == kColumns;
+  return r;
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Parse608Characters(uint8_t c1, uint8_t c2,
@@ -413,8 +428,7 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608Characters(uint8_t c1, uint8_
     if (b > 0x7F) continue;
     uint8_t code = 0, ext = 0;
     Translate608Char(b, &code, &ext);
-    SendPenToLastColumn(at);
-    r = SendTranslated(code, ext);
+    r = SendCell(at, code, ext);
   }
   MarkCurrentWindowText();
   return r;
@@ -517,8 +531,7 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608MidRowCommand(uint8_t c1, uin
   const int w = GetCurrentWindowId();
   if (r && IsWindowDefined(w)) {
     CaptionWindowInfo& info = windows[w];
-    SendPenToLastColumn(column);
-    Send708Char(serviceNumber, cc708::kSpace);  // the cell the code takes on screen
+    SendCell(column, cc708::kSpace, 0);  // the cell the code takes on screen
     ComputePenColor(&info.penColor);
     ComputePenAttributes(&info.penAttributes);
     Send708SetPenColor(serviceNumber, &info.penColor);
@@ -537,8 +550,8 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608SpecialCharacterCommand(
   const Code708 c = SpecialCharCode(c1, c2);
   // An extended character goes where its backspace left the cursor, never
   // on column 32.
-  if (cc608::IsSpecialCharacter(c1, c2)) SendPenToLastColumn(column);
-  const int r = SendTranslated(c.code, c.ext);
+  const int r = cc608::IsSpecialCharacter(c1, c2) ? SendCell(column, c.code, c.ext)
+                                                  : SendCell(column - 1, c.code, c.ext);
   MarkCurrentWindowText();
   return r;
 }
@@ -549,8 +562,7 @@ int CQRX8CaptionTranslatorChannel608to708::DoBackspace() {
   if (column == kColumns && IsWindowDefined(GetCurrentWindowId())) {
     // From column 32 the 608 backspace clears columns 31 and 32: blank the
     // last cell, then back up from it over column 31.
-    SendPenToLastColumn(column);
-    Send708CharPair(serviceNumber, cc708::kEXT1, cc708::kTSP);
+    SendCell(column, cc708::kEXT1, cc708::kTSP);
     SendPenToLastColumn(column);
   }
   return Send708Char(serviceNumber, cc708::kBS);
@@ -591,8 +603,7 @@ int CQRX8CaptionTranslatorChannel608to708::DoFlashOn() {
   const int w = GetCurrentWindowId();
   if (r && IsWindowDefined(w)) {
     ComputePenColor(&windows[w].penColor);
-    SendPenToLastColumn(column);
-    Send708Char(serviceNumber, cc708::kSpace);
+    SendCell(column, cc708::kSpace, 0);
     r = Send708SetPenColor(serviceNumber, &windows[w].penColor);
   }
   return r;
@@ -722,6 +733,7 @@ int CQRX8CaptionTranslatorChannel608to708::BeginBlock(int service) {
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708Char(int service, uint8_t code) {
+  if (code == cc708::kBS || code == cc708::kCR || code == cc708::kFF) penPastLastCell = false;
   const int hl = BeginBlock(service);
   int pos = hl;
   return encoder.MakeServiceBlockCharData(pos, code, &pos) ? QueueBlock(service, hl, pos) : 0;
@@ -802,6 +814,7 @@ int CQRX8CaptionTranslatorChannel608to708::Send708SetPenColor(int service, const
 
 int CQRX8CaptionTranslatorChannel608to708::Send708SetPenLocation(int service,
                                                                  const PenLocation* l) {
+  penPastLastCell = false;
   const int hl = BeginBlock(service);
   int pos = hl;
   return encoder.MakeSetPenLocationCommand(pos, l, &pos) ? QueueBlock(service, hl, pos) : 0;

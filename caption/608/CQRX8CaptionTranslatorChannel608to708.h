@@ -110,10 +110,15 @@ class CQRX8CaptionTranslatorChannel608to708 : public CQRX8CaptionDecodeChannel60
   CQRX8Caption708ServiceBlockQueue serviceBlockQueue;
 
  private:
+  // A cell went out for 608 column 32 and nothing has moved the 708 pen
+  // since: it stands past the window's last cell.
+  bool penPastLastCell = false;
+
   void MarkCurrentWindowText();
   int SendTranslated(uint8_t code, uint8_t extension);
   int SendPenState(int window, bool location);
   int SendPenToLastColumn(int column);
+  int SendCell(int column, uint8_t code, uint8_t extension);
   int BeginBlock(int service);
   int QueueBlock(int service, int headerLength, int position);
 };

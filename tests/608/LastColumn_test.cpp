@@ -132,18 +132,16 @@ TEST(LastColumn, EveryCharacterLandsWhereThe608CursorWroteIt) {
   }
 }
 
-// Every character at column 32 is preceded by one SetPenLocation to the
-// window's last cell; the bytes before it are unchanged.
-TEST(LastColumn, ThePenGoesBackBeforeEachCharacterAtColumn32) {
-  Channel ch(0);
-  ch.Feed(kPopOnRow15 + Text(k31));
-  uint8_t b[40];
-  while (ch.GetServiceBlock(b) > 0) {
-  }
-  ch.Feed(Text("56"));
+// The exact blocks sent for the cells of one row. The pen goes back to the
+// window's last cell (SetPenLocation row 0 column 31, "23 92 00 1F" in
+// service 1) only when a cell was already sent for column 32: before the
+// 32nd character of a row the pen is on that cell already, and a decoder
+// that takes every SetPenLocation as a line break would break the row there.
+std::vector<std::string> Blocks(Channel* ch) {
   std::vector<std::string> blocks;
+  uint8_t b[40];
   int n;
-  while ((n = ch.GetServiceBlock(b)) > 0) {
+  while ((n = ch->GetServiceBlock(b)) > 0) {
     std::string s;
     char t[4];
     for (int i = 0; i < n; ++i) {
@@ -152,8 +150,47 @@ TEST(LastColumn, ThePenGoesBackBeforeEachCharacterAtColumn32) {
     }
     blocks.push_back(s);
   }
-  // 0x92 row 0 column 31 in service 1
-  EXPECT_EQ((std::vector<std::string>{"23 92 00 1F", "21 35", "23 92 00 1F", "21 36"}), blocks);
+  return blocks;
+}
+
+TEST(LastColumn, ThePenGoesBackOnlyBeforeAnOverwriteOfColumn32) {
+  const std::string back = "23 92 00 1F";
+  struct Case {
+    const char* name;
+    std::vector<int> before;  // pairs whose blocks are not compared
+    std::vector<int> pairs;
+    std::vector<std::string> blocks;
+  };
+  const std::vector<Case> cases = {
+      {"the 32nd character, then three overwrites", kPopOnRow15 + Text(k31), Text("5678"),
+       {"21 35", back, "21 36", back, "21 37", back, "21 38"}},
+      // Indent 28 and tab offset 3: the pen is set onto column 31 itself.
+      {"tab offset onto column 32", {0x1420, 0x147E}, {0x1723, 'X' << 8 | 'Y'},
+       {"23 92 00 1F", "21 58", back, "21 59"}},
+      // The PAC moves the pen; its next 32nd character is no overwrite.
+      {"a PAC after an overwrite", kPopOnRow15 + Text(k31 + "56"), std::vector<int>{0x1460} + Text(k31 + "7"),
+       {}},
+      // The mid-row code's space overwrites column 32, and so does the next
+      // character.
+      {"a mid-row code after an overwrite", kPopOnRow15 + Text(k31 + "56"), {0x1120, 'X' << 8},
+       {back, "21 20", "24 91 3F 00 3F", "23 90 05 03", back, "21 58"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Channel ch(0);
+    ch.Feed(c.before);
+    Blocks(&ch);
+    ch.Feed(c.pairs);
+    std::vector<std::string> blocks = Blocks(&ch);
+    if (c.blocks.empty()) {
+      // The PAC's own blocks, then 32 characters without a pen move.
+      ASSERT_GE(blocks.size(), 32u);
+      blocks.erase(blocks.begin(), blocks.end() - 32);
+      for (size_t i = 0; i < 32; ++i) EXPECT_EQ(0u, blocks[i].find("21 ")) << i;
+      continue;
+    }
+    EXPECT_EQ(c.blocks, blocks);
+  }
 }
 
 }  // namespace

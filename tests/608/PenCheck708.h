@@ -24,6 +24,7 @@ class PenCheck708 : public CQRX8Caption708Service {
   struct Win {
     bool defined;
     bool visible;
+    bool justDefined;  // no pen move or text since its DefineWindow
     int rows;
     int columns;
     int row;
@@ -59,12 +60,17 @@ class PenCheck708 : public CQRX8Caption708Service {
   int lost = 0;
   int below = 0;
   int unparsed = 0;
+  // SetPenLocation onto the cell the pen is on already, not counting the
+  // one that states the pen of a window just (re)defined: decoders that take
+  // every pen move as a line break break a row of text there.
+  int stayMoves = 0;
 
   void DefineWindow(int id, const WindowParameters* p) override {
     CQRX8Caption708Service::DefineWindow(id, p);
     Win& w = win[id & 7];
     if (!w.defined) std::memset(&w, 0, sizeof w);  // a new window starts with its pen at 0, 0
     w.defined = true;
+    w.justDefined = true;
     w.visible = p->visible != 0;
     w.rows = p->rowCount + 1;  // the command carries the counts less one
     w.columns = p->colCount + 1;
@@ -92,11 +98,15 @@ class PenCheck708 : public CQRX8Caption708Service {
   }
   void SetPenLocation(const PenLocation* l) override {
     CQRX8Caption708Service::SetPenLocation(l);
-    win[currentWindow].row = l->row;
-    win[currentWindow].column = l->column;
+    Win& w = win[currentWindow];
+    if (!w.justDefined && w.row == l->row && w.column == l->column) ++stayMoves;
+    w.justDefined = false;
+    w.row = l->row;
+    w.column = l->column;
   }
   void AddCharacter(uint8_t code, int codeSet) override {
     Win& w = win[currentWindow];
+    w.justDefined = false;
     written.push_back(Written{currentWindow, w.row, w.column, code});
     if (w.column >= w.columns) {
       ++lost;
@@ -110,12 +120,14 @@ class PenCheck708 : public CQRX8Caption708Service {
   }
   void Backspace() override {
     Win& w = win[currentWindow];
+    w.justDefined = false;
     if (w.column == 0) return;
     --w.column;
     if (w.column < 64) w.cells[w.row][w.column] = 0;
   }
   void CarriageReturn() override {
     Win& w = win[currentWindow];
+    w.justDefined = false;
     w.column = 0;
     if (w.row + 1 < w.rows) {
       ++w.row;

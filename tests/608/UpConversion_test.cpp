@@ -437,6 +437,7 @@ void ExpectEveryCharacterInsideItsWindow(const PenCheck708 rx[9]) {
     SCOPED_TRACE(s);
     EXPECT_EQ(0, rx[s].lost);
     EXPECT_EQ(0, rx[s].unparsed);
+    EXPECT_EQ(0, rx[s].stayMoves);
     int widest = 0;
     for (const PenCheck708::Written& c : rx[s].written) widest = std::max(widest, c.column + 1);
     EXPECT_LE(widest, 32);
