@@ -219,12 +219,20 @@ int CQRX8CaptionTranslatorChannel608to708::GetCurrentEditWindow(int* window, int
     }
     id = textWindow;
   } else if (mode == kCaptionModePopOn) {
+    // A window on screen (a painted caption) stays there until the EOC that
+    // replaces it: the caption is loaded into another one.
+    if (IsWindowDefined(popOnEditWindow) && windows[popOnEditWindow].windowParameters.visible)
+      popOnEditWindow = -1;
     if (!IsWindowDefined(popOnEditWindow)) {
       // The off-screen window is the one not chosen last, unless that one is
       // taken and the last one is free.
       int candidate = lastPopOnWindow == 0 ? 1 : 0;
       if (IsWindowDefined(candidate) && !IsWindowDefined(lastPopOnWindow))
         candidate = lastPopOnWindow;
+      if (IsWindowShown(candidate)) candidate = HiddenOrFreeWindow(candidate);
+      // A hidden window taken over starts empty downstream too.
+      if (IsWindowDefined(candidate) && windows[candidate].hasText)
+        Send708ClearWindows(serviceNumber, static_cast<uint8_t>(1u << candidate));
       popOnEditWindow = candidate;
       lastPopOnWindow = candidate;
       InitWindow(candidate, kCaptionModePopOn);
@@ -241,9 +249,16 @@ int CQRX8CaptionTranslatorChannel608to708::GetCurrentEditWindow(int* window, int
     windows[rollUpWindow].windowParameters.visible = 1;
     id = rollUpWindow;
   } else if (mode == kCaptionModePaintOn) {
-    if (!IsWindowDefined(paintOnWindow)) {
+    // Paint-on writes into the caption on screen: after roll-up it goes on
+    // in the roll-up window. A pop-on caption on screen keeps its window and
+    // paint-on takes one of its own beside it.
+    if (!IsWindowDefined(paintOnWindow) && IsWindowDefined(rollUpWindow)) {
+      paintOnWindow = rollUpWindow;
+    } else if (!IsWindowDefined(paintOnWindow)) {
       paintOnWindow = 0;
-      InitWindow(0, kCaptionModePaintOn);
+      if (IsWindowDefined(displayedPopOnWindow) && displayedPopOnWindow == 0)
+        paintOnWindow = FreeWindow();
+      InitWindow(paintOnWindow, kCaptionModePaintOn);
       newly = 1;
     }
     windows[paintOnWindow].windowParameters.visible = 1;
@@ -272,6 +287,26 @@ int CQRX8CaptionTranslatorChannel608to708::GetCurrentWindowId() {
     default:
       return -1;
   }
+}
+
+bool CQRX8CaptionTranslatorChannel608to708::IsWindowShown(int window) {
+  return IsWindowDefined(window) && windows[window].windowParameters.visible != 0;
+}
+
+// The first window id nothing uses.
+int CQRX8CaptionTranslatorChannel608to708::FreeWindow() {
+  for (int w = 0; w < 8; ++w)
+    if (!IsWindowDefined(w)) return w;
+  return 7;
+}
+
+// The other pop-on id when it is not on screen, else the first hidden or
+// free id.
+int CQRX8CaptionTranslatorChannel608to708::HiddenOrFreeWindow(int shown) {
+  if (!IsWindowShown(1 - shown)) return 1 - shown;
+  for (int w = 0; w < 8; ++w)
+    if (!IsWindowShown(w)) return w;
+  return shown;
 }
 
 // ---- pen from the 608 cursor and attributes ----
@@ -493,15 +528,22 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608PACCommand(uint8_t c1, uint8_
       rows = 1;
       p.anchorV = (row - 1) * 5;
     } else if (!WindowHasText(w)) {
+      p.anchorPt = 0;
+      p.relativePos = 0;
       p.anchorV = (row - 1) * 5;
       rows = p.rowCount;
       p.penStyleID = 0;
     } else {
-      // Keep the top and grow down to the row.
-      const int top = p.anchorV / 5 + 1;
-      rows = row - top + 1;
+      // Keep the top and grow down to the row. The window may be the roll-up
+      // one, anchored at its bottom: it is anchored at its top from now on,
+      // where its first row is on screen.
+      const int top = GetWindowTopRow(w);
+      rows = row - top;
       if (rows < 1) rows = 1;
       if (rows < p.rowCount) rows = p.rowCount;
+      p.anchorPt = 0;
+      p.relativePos = 0;
+      p.anchorV = top * 5;
       p.penStyleID = 0;
     }
     if (mode == kCaptionModePopOn) p.visible = 0;  // pop-on captions are built off screen
@@ -510,6 +552,8 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608PACCommand(uint8_t c1, uint8_
     if (!GetCurrentEditWindow(&w, 0, nullptr) || !IsWindowDefined(w)) return r;
     if (row < mode) row = mode;
     WindowParameters& p = windows[w].windowParameters;
+    p.anchorPt = 6;  // a paint-on caption may have anchored it at its top
+    p.relativePos = 1;
     p.anchorV = row * 100 / 15 - 1;  // percent of the screen, lower left anchor
     p.rowCount = mode;
   } else {
@@ -582,8 +626,21 @@ int CQRX8CaptionTranslatorChannel608to708::DoDeleteToEndOfRow() {
 }
 
 int CQRX8CaptionTranslatorChannel608to708::DoRollUp(int rows) {
+  const int before = captionMode;
   int r = Base::DoRollUp(rows);
   if (IsTextChannel() || !IsRollUpMode(captionMode)) return r;
+  if (before == kCaptionModePopOn || before == kCaptionModePaintOn) {
+    // The 608 channel erases both memories: every window of the service goes,
+    // the one on screen and the one being built.
+    uint8_t mask = 0;
+    for (int id = 0; id < 8; ++id) {
+      if (!IsWindowDefined(id)) continue;
+      mask = static_cast<uint8_t>(mask | (1u << id));
+      DeleteWindowRecord(id);
+    }
+    displayedPopOnWindow = popOnEditWindow = rollUpWindow = paintOnWindow = -1;
+    if (mask != 0) Send708DeleteWindows(serviceNumber, mask);
+  }
   int w = -1;
   if (GetCurrentEditWindow(&w, 0, nullptr) && IsWindowDefined(w)) {
     CaptionWindowInfo& info = windows[w];
@@ -698,11 +755,16 @@ int CQRX8CaptionTranslatorChannel608to708::DoEraseNonDisplayedMemory() {
 int CQRX8CaptionTranslatorChannel608to708::DoEndOfCaption() {
   int r = Base::DoEndOfCaption();
   if (IsTextChannel() || captionMode != kCaptionModePopOn) return r;
-  if (IsWindowDefined(displayedPopOnWindow)) {
-    r = Send708DeleteWindows(serviceNumber, static_cast<uint8_t>(1u << displayedPopOnWindow));
-    DeleteWindowRecord(displayedPopOnWindow);
-    displayedPopOnWindow = -1;
+  // What is on screen goes: the pop-on caption shown, or a painted one.
+  uint8_t shown = 0;
+  int* const ids[2] = {&displayedPopOnWindow, &paintOnWindow};
+  for (int* id : ids) {
+    if (!IsWindowShown(*id)) continue;
+    shown = static_cast<uint8_t>(shown | (1u << *id));
+    DeleteWindowRecord(*id);
+    *id = -1;
   }
+  if (shown != 0) r = Send708DeleteWindows(serviceNumber, shown);
   if (IsWindowDefined(popOnEditWindow)) {
     r = Send708DisplayWindows(serviceNumber, static_cast<uint8_t>(1u << popOnEditWindow));
     windows[popOnEditWindow].windowParameters.visible = 1;

@@ -115,6 +115,9 @@ class CQRX8CaptionTranslatorChannel608to708 : public CQRX8CaptionDecodeChannel60
   bool penPastLastCell = false;
 
   void MarkCurrentWindowText();
+  bool IsWindowShown(int window);
+  int FreeWindow();
+  int HiddenOrFreeWindow(int shown);
   int SendTranslated(uint8_t code, uint8_t extension);
   int SendPenState(int window, bool location);
   int SendPenToLastColumn(int column);

@@ -522,8 +522,14 @@ TEST(ChannelHandlers, DeleteToEndOfRowWritesTransparentSpaces) {
   cc1.Feed(0x17, 0x23);  // tab 3: column 32
   cc1.Drop();
   cc1.Feed(0x14, 0x24);
-  // The pen first goes to the last cell: after a character written on
-  // column 32 it would stand past the window.
+  // The tab offset put the pen on the last cell: it is cleared from there.
+  EXPECT_EQ((Blocks{"22 10 20", "23 92 00 1F"}), cc1.Blocks());
+
+  // After a character written on column 32 the pen stands past the window:
+  // it first goes back to the last cell.
+  cc1.Feed(0x58, 0x00);
+  cc1.Drop();
+  cc1.Feed(0x14, 0x24);
   EXPECT_EQ((Blocks{"23 92 00 1F", "22 10 20", "23 92 00 1F"}), cc1.Blocks());
 }
 
@@ -609,25 +615,113 @@ TEST(ChannelHandlers, PaintOnWindowIsVisibleFromItsFirstPAC) {
 // windows alone, and a pop-on PAC above the window's top row writes on its
 // first row.
 TEST(ChannelHandlers, KnownLimitsOfTheWindowModel) {
-  Channel cc1(0);
-  cc1.Feed(0x14, 0x60);
-  cc1.Feed(0x41, 0x00);
-  cc1.Feed(0x14, 0x2F);  // "A" on screen in window 0
-  cc1.Drop();
-  cc1.Feed(0x14, 0x25);  // RU2: window 0 redefined as the roll-up window, nothing deleted
-  Blocks b = cc1.Blocks();
-  ASSERT_EQ(4u, b.size());
-  EXPECT_EQ("27 98 3B 80 00 61 1F 10", b[0]);
-
   Channel popOn(0);
   popOn.Feed(0x14, 0x60);  // row 15
   popOn.Feed(0x41, 0x00);
   popOn.Drop();
   popOn.Feed(0x14, 0x40);  // row 14, above the window: same top, pen on its row 0
-  b = popOn.Blocks();
+  Blocks b = popOn.Blocks();
   ASSERT_EQ(4u, b.size());
   EXPECT_EQ("27 98 1B 46 00 00 1F 10", b[0]);
   EXPECT_EQ("23 92 00 00", b[3]);
+}
+
+// Roll-up entered from pop-on or paint-on starts on a clean screen, as the
+// 608 channel erases both its memories: every window of the service goes in
+// one DeleteWindows before the roll-up window is defined afresh. From no
+// mode or another roll-up depth nothing is deleted.
+TEST(ChannelHandlers, RollUpFromPopOnOrPaintOnDeletesEveryWindow) {
+  const std::string rollUpWindow = "27 98 3B 80 00 61 1F 10";  // 2 rows, anchor 0, visible
+  const Blocks pen = {"23 90 05 03", "24 91 3F 00 3F", "23 92 0E 00"};
+  struct Case {
+    const char* name;
+    std::vector<int> before;
+    Blocks deleted;  // the blocks ahead of the roll-up window's
+  };
+  const std::vector<Case> cases = {
+      {"a pop-on caption shown", {0x1460, 0x4100, 0x142F}, {"22 8C 01"}},
+      {"one shown, one being built", {0x1460, 0x4100, 0x142F, 0x1460, 0x4200}, {"22 8C 03"}},
+      {"a paint-on caption", {0x1429, 0x1460, 0x4100}, {"22 8C 01"}},
+      {"pop-on with nothing defined yet", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Channel cc1(0);
+    for (int p : c.before) cc1.Feed(static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
+    cc1.Drop();
+    cc1.Feed(0x14, 0x25);  // RU2
+    Blocks expected = c.deleted;
+    expected.push_back(rollUpWindow);
+    expected.insert(expected.end(), pen.begin(), pen.end());
+    EXPECT_EQ(expected, cc1.Blocks());
+    EXPECT_EQ(0, cc1.RollUpWindow());
+    EXPECT_EQ(-1, cc1.DisplayedPopOnWindow());
+    EXPECT_EQ(-1, cc1.PopOnEditWindow());
+  }
+
+  // Another depth: the same window, redefined with three rows.
+  Channel cc1(0);
+  cc1.Feed(0x14, 0x25);
+  cc1.Drop();
+  cc1.Feed(0x14, 0x26);
+  Blocks b = cc1.Blocks();
+  ASSERT_EQ(4u, b.size());
+  EXPECT_EQ("27 98 3B 80 00 62 1F 10", b[0]);
+}
+
+// Paint-on after roll-up goes on in the roll-up window and grows it from the
+// row its top is on: a two-row window on rows 10-11 (anchor 72 percent at its
+// bottom left) takes a paint-on PAC on row 12 as three rows from row 10,
+// anchored there at its top left (45 = 9 rows of 5).
+TEST(ChannelHandlers, PaintOnAfterRollUpGrowsTheWindowFromItsTopRow) {
+  Channel cc1(0);
+  for (int p : {0x1425, 0x1040, 0x4142, 0x1429}) {  // RU2, PAC row 11, "AB", RDC
+    cc1.Feed(static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
+  }
+  cc1.Drop();
+  cc1.Feed(0x13, 0x40);  // PAC row 12
+  EXPECT_EQ((Blocks{"27 98 3B 2D 00 02 1F 10", "23 90 05 03", "24 91 3F 00 3F", "23 92 02 00"}),
+            cc1.Blocks());
+  EXPECT_EQ(0, cc1.PaintOnWindow());
+}
+
+// A pop-on caption is loaded beside a painted caption on screen, never into
+// its window, and the EOC that shows it deletes what is on screen; a
+// paint-on caption started while a pop-on caption is shown in window 0 takes
+// a window of its own, and EDM deletes both.
+TEST(ChannelHandlers, PopOnAndPaintOnKeepEachOthersWindows) {
+  // Two pop-on captions (windows 0 and 1, 1 shown), then paint-on in 0.
+  Channel cc1(0);
+  for (int p : {0x1460, 0x4100, 0x142F, 0x1460, 0x4200, 0x142F, 0x1429, 0x1460, 0x5000}) {
+    cc1.Feed(static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
+  }
+  ASSERT_EQ(0, cc1.PaintOnWindow());
+  ASSERT_EQ(1, cc1.DisplayedPopOnWindow());
+  cc1.Drop();
+  cc1.Feed(0x14, 0x20);  // RCL
+  cc1.Feed(0x14, 0x40);  // PAC row 14: a hidden window of its own
+  Blocks b = cc1.Blocks();
+  ASSERT_EQ(4u, b.size());
+  EXPECT_EQ("27 9A 1B 41 00 00 1F 14", b[0]);
+  cc1.Feed(0x43, 0x00);
+  cc1.Feed(0x14, 0x2F);  // EOC
+  EXPECT_EQ((Blocks{"21 43", "22 8C 03", "22 89 04"}), cc1.Blocks());
+  EXPECT_EQ(2, cc1.DisplayedPopOnWindow());
+  EXPECT_EQ(-1, cc1.PaintOnWindow());
+
+  Channel shown(0);
+  for (int p : {0x1460, 0x4100, 0x142F, 0x1429}) {  // "A" shown in window 0, RDC
+    shown.Feed(static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
+  }
+  shown.Drop();
+  shown.Feed(0x14, 0x40);  // PAC row 14
+  b = shown.Blocks();
+  ASSERT_EQ(4u, b.size());
+  EXPECT_EQ("27 99 3B 41 00 00 1F 14", b[0]);
+  EXPECT_EQ(0, shown.DisplayedPopOnWindow());
+  shown.Feed(0x50, 0x00);
+  shown.Feed(0x14, 0x2C);  // EDM
+  EXPECT_EQ((Blocks{"21 50", "22 8C 03"}), shown.Blocks());
 }
 
 TEST(ChannelHandlers, EraseCommandsDeleteTheirWindows) {

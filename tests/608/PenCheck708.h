@@ -20,6 +20,7 @@ class PenCheck708 : public CQRX8Caption708Service {
     int row;
     int column;
     uint8_t code;
+    int codeSet;
   };
   struct Win {
     bool defined;
@@ -29,7 +30,7 @@ class PenCheck708 : public CQRX8Caption708Service {
     int columns;
     int row;
     int column;
-    uint8_t cells[16][64];
+    uint16_t cells[16][64];  // code set << 8 | code; 0 empty
   };
 
   PenCheck708() { std::memset(win, 0, sizeof win); }
@@ -51,7 +52,7 @@ class PenCheck708 : public CQRX8Caption708Service {
     std::string s;
     const Win& w = win[window & 7];
     for (int c = 0; c < w.columns; ++c)
-      s += w.cells[row][c] ? static_cast<char>(w.cells[row][c]) : ' ';
+      s += w.cells[row][c] ? static_cast<char>(w.cells[row][c] & 0xFF) : ' ';
     return s;
   }
 
@@ -107,14 +108,15 @@ class PenCheck708 : public CQRX8Caption708Service {
   void AddCharacter(uint8_t code, int codeSet) override {
     Win& w = win[currentWindow];
     w.justDefined = false;
-    written.push_back(Written{currentWindow, w.row, w.column, code});
+    written.push_back(Written{currentWindow, w.row, w.column, code, codeSet});
     if (w.column >= w.columns) {
       ++lost;
     } else if (w.row >= w.rows) {
       ++below;
     } else {
       // The transparent space (G2 0x20) leaves the cell empty.
-      w.cells[w.row][w.column] = codeSet == 5 && code == 0x20 ? 0 : code;
+      w.cells[w.row][w.column] =
+          codeSet == 5 && code == 0x20 ? 0 : static_cast<uint16_t>(codeSet << 8 | code);
     }
     ++w.column;
   }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/kr9/CQRX8Card.h"
 #include "platform/kr9/KR9Sim.h"
 #include "tests/608/PenCheck708.h"
+#include "tests/608/Screen708.h"
 #include "tests/support/TestHelpers.h"
 
 namespace {
@@ -436,6 +438,7 @@ void ExpectEveryCharacterInsideItsWindow(const PenCheck708 rx[9]) {
   for (int s = 1; s <= 6; ++s) {
     SCOPED_TRACE(s);
     EXPECT_EQ(0, rx[s].lost);
+    EXPECT_EQ(0, rx[s].below);
     EXPECT_EQ(0, rx[s].unparsed);
     EXPECT_EQ(0, rx[s].stayMoves);
     int widest = 0;
@@ -460,6 +463,150 @@ TEST_F(UpConversionTest, NoCharacterOfAFilmsCaptionsLandsPastItsWindow) {
   PlayScc("tos.scc", 1 << 30, rx);
   EXPECT_EQ("", testing::internal::GetCapturedStdout());
   ExpectEveryCharacterInsideItsWindow(rx);
+}
+
+// The code the 608 memory keeps for each character the channel translator
+// sends as a 708 code (code set << 8 | code). The characters themselves are
+// checked by the tests of the mapping; this is what lets the screens below be
+// compared as text, cell by cell. Each character is written alone in paint-on
+// mode at row 1, column 1.
+std::map<uint16_t, uint8_t> CodesKeptBy608() {
+  std::map<uint16_t, uint8_t> kept;
+  std::vector<int> pairs;
+  for (int c = 0x20; c < 0x80; ++c) pairs.push_back(c << 8);
+  for (int c2 = 0x30; c2 < 0x40; ++c2)
+    if (c2 != 0x39) pairs.push_back(0x1100 | c2);  // not the transparent space
+  for (int c2 = 0x20; c2 < 0x40; ++c2) {
+    pairs.push_back(0x1200 | c2);
+    pairs.push_back(0x1300 | c2);
+  }
+  CQRX8CaptionTranslatorChannel608to708 ch;
+  ch.SetChannel(CC1);
+  ch.SetServiceNumber(1);
+  ch.SetOutputEnable(1);
+  PenCheck708 rx;
+  const char* d = nullptr;
+  ch.Parse608CCData(0x14, 0x29, &d);  // RDC
+  for (int p : pairs) {
+    ch.Parse608CCData(0x11, 0x40, &d);  // PAC row 1, column 1
+    ch.Parse608CCData(static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p & 0xFF), &d);
+    uint8_t b[40];
+    int n;
+    while ((n = ch.GetServiceBlock(b)) > 0) rx.Feed(b + 1, n - 1);
+    if (rx.written.empty()) continue;
+    const PenCheck708::Written& w = rx.written.back();
+    kept[static_cast<uint16_t>(w.codeSet << 8 | w.code)] = ch.GetChar(1, 1, nullptr);
+    rx.written.clear();
+  }
+  return kept;
+}
+
+// The 608 screen as text: one line of 32 per row; an empty cell, a space and
+// the cell a mid-row code or Flash On takes all show as a space.
+std::string Screen608(CQRX8CaptionDecodeChannel608& ch) {
+  std::string s;
+  for (int r = 1; r <= 15; ++r) {
+    for (int c = 1; c <= 32; ++c) {
+      const uint8_t code = ch.GetChar(r, c, nullptr);
+      s += code == 0 || code == 0x90 ? ' ' : static_cast<char>(code);
+    }
+    s += '\n';
+  }
+  return s;
+}
+
+std::string ScreenOf708(const Screen708& rx, const std::map<uint16_t, uint8_t>& kept) {
+  std::string s;
+  for (int r = 0; r < 15; ++r) {
+    for (int c = 0; c < 32; ++c) {
+      const uint16_t cell = rx.Cell(r, c);
+      const auto k = kept.find(cell);
+      s += cell == 0 ? ' ' : k == kept.end() ? '?' : k->second == 0x90 ? ' ' : static_cast<char>(k->second);
+    }
+    s += '\n';
+  }
+  return s;
+}
+
+// Plays an SCC file in up-conversion at 29.97 and compares, after every
+// frame, CC1's displayed memory with the screen of service 1 as a 708
+// decoder builds it from the CDPs sent so far. The 708 screen may lag by up
+// to three frames (a caption's commands take a few CDPs). Left out: a
+// roll-up window whose depth went down while rows above the new depth are
+// still on the 608 screen (608 keeps them until the next carriage return;
+// 708 decoders differ on what a shrunk window shows, so the bytes stay as
+// they are there). Returns the frames that differ; *frames the frames played.
+class UpConversionScreens : public UpConversionTest {
+ protected:
+  std::vector<std::string> Compare(const std::string& name, int* frames) {
+    const std::map<uint16_t, uint8_t> kept = CodesKeptBy608();
+    std::string error;
+    EXPECT_TRUE(sim().ParseScript("board rate=4\nscc " + std::string(KR9_TEST_DATA_DIR) + "/" +
+                                      name + "\n",
+                                  KR9_TEST_DATA_DIR, &error))
+        << error;
+    Screen708 rx;
+    size_t fed = 0;
+    std::vector<std::string> s608, s708;
+    std::vector<bool> leftOut;
+    auto step = [&]() {
+      Frame();
+      const std::vector<kr9sim::Packet>& out = sim().Packets();
+      for (; fed < out.size(); ++fed) {
+        const std::vector<uint8_t> packet = Bytes(CaptionPacket(out[fed].cdp));
+        for (size_t i = 1; i < packet.size() && packet[i] != 0;) {
+          const size_t size = packet[i] & 0x1F;
+          if (packet[i] >> 5 == 1) rx.Feed(packet.data() + i + 1, static_cast<int>(size));
+          i += 1 + size;
+        }
+      }
+      CQRX8CaptionTranslatorChannel608to708& cc1 = t.Channel(CC1);
+      s608.push_back(Screen608(cc1));
+      s708.push_back(ScreenOf708(rx, kept));
+      // Roll-up: a row above the window (the depth up from the cursor row).
+      const int mode = cc1.GetCaptionMode();
+      bool above = false;
+      for (int r = 0; IsRollUpMode(mode) && r < cc1.GetRow() - mode; ++r)
+        above = above || s608.back().substr(r * 33, 32) != std::string(32, ' ');
+      leftOut.push_back(above);
+    };
+    while (sim().PendingFrames() > 0) step();
+    for (int i = 0; i < 200; ++i) {  // null pairs carry out what is still queued
+      kr9sim::Frame f;
+      f.f1 = 0x8080;
+      sim().AddFrame(f);
+      step();
+    }
+    std::vector<std::string> differ;
+    const size_t n = s608.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (leftOut[i]) continue;
+      bool same = false;
+      for (size_t j = i; j < n && j <= i + 3 && !same; ++j) same = s708[j] == s608[i];
+      if (!same)
+        differ.push_back("frame " + std::to_string(i) + "\n608:\n" + s608[i] + "708:\n" + s708[i]);
+    }
+    *frames = static_cast<int>(n);
+    return differ;
+  }
+};
+
+void ExpectThe608Screen(const std::vector<std::string>& differ, int frames) {
+  EXPECT_GT(frames, 1000);
+  EXPECT_EQ(0u, differ.size()) << differ.size() << " of " << frames << " frames; the first:\n"
+                               << (differ.empty() ? "" : differ.front());
+}
+
+TEST_F(UpConversionScreens, AFilmsCaptions) {
+  int frames = 0;
+  const std::vector<std::string> differ = Compare("tos.scc", &frames);
+  ExpectThe608Screen(differ, frames);
+}
+
+TEST_F(UpConversionScreens, TheTestStreamWithEveryFeature) {
+  int frames = 0;
+  const std::vector<std::string> differ = Compare("608-all-features.scc", &frames);
+  ExpectThe608Screen(differ, frames);
 }
 
 }  // namespace
