@@ -117,6 +117,9 @@ int DoCaptionCrossUpFrame() {
 
   int result = g_translator708.GetAndParseSMPTE334AncPacket(
       nullptr, static_cast<QRX8VideoFormat>(0), static_cast<QRX8FrameBufferFormat>(0), nullptr);
+  // Frames that are only parsed drop their captions too while the rate is
+  // outside the table.
+  g_translator708.DropCaptionsWithoutFrameRate(rate);
   const uint32_t parity = (ReadCardRegister(qrx8reg::kAncControl) & qrx8reg::kAncControlParity) >>
                           qrx8reg::kAncControlParityShift;
   // Cross-up emits only on frames whose buffer parity the card marks.

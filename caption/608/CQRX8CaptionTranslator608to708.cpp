@@ -132,9 +132,13 @@ int CQRX8CaptionTranslator608to708::Process608Data(const Caption608Data* data) {
 
 int CQRX8CaptionTranslator608to708::MakeSMPTE334AncPacket(QRX8FrameRate rate, int field,
                                                           uint16_t** words, int* count) {
-  // A rate outside the table has no CDP shape: send nothing and keep the
-  // queued blocks for a frame that has one.
-  if (GetMax708BytesPerFrame(rate) == 0) return 0;
+  // A rate outside the table has no CDP shape: send nothing, and drop what
+  // this frame would have carried, so that no stale caption goes out when
+  // the rate comes back. The 608 screens go on as decoded.
+  if (!encoder.CheckOutputFrameRate(rate)) {
+    for (CQRX8CaptionTranslatorChannel608to708& c : channels) c.ClearServiceBlocks();
+    return 0;
+  }
   UpdateServiceInfo();
   const int r = Translate708(rate);
   if (r) encoder.MakeSMPTE334AncPacket(rate, field, words, count);

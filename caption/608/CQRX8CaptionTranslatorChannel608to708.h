@@ -86,6 +86,8 @@ class CQRX8CaptionTranslatorChannel608to708 : public CQRX8CaptionDecodeChannel60
   virtual int Send708Delay(int service, int tenths);
   virtual int Send708DelayCancel(int service);
   virtual int Send708Reset(int service);
+  // Drops the built blocks no packet has taken yet.
+  void ClearServiceBlocks() { serviceBlockQueue.Clear(); }
 
   // Read-only views for the owner's checks and tests.
   const CaptionWindowInfo& Window(int window) const { return windows[window & 7]; }

@@ -61,6 +61,7 @@ class CQRX8Caption708Service {
   int GetCurrentWindow() const { return currentWindow; }
   const char* GetChannelName() { return blockQueue.GetChannelName(); }
   bool QueueEmpty() const { return blockQueue.IsEmpty(); }
+  void ClearQueue() { blockQueue.Clear(); }
   // Bit bit of *flags is set whenever a block goes into the queue, so the
   // owner of many services finds the ones holding data without asking all.
   void SetQueueFlag(uint64_t* flags, int bit) {

@@ -69,6 +69,12 @@ void CQRX8CaptionDecoder708::Reset() {
 
 void CQRX8CaptionDecoder708::SetCard(CQRX8Card* card) { _card = card; }
 
+void CQRX8CaptionDecoder708::ClearQueues() {
+  _field1Queue.Clear();
+  _field2Queue.Clear();
+  for (CQRX8Caption708Service& s : _services) s.ClearQueue();
+}
+
 // ---- Acquisition ----
 
 int CQRX8CaptionDecoder708::GetSMPTE334AncPacketFromHardware() {

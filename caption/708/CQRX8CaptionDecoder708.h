@@ -162,6 +162,8 @@ class CQRX8CaptionDecoder708 {
     }
     return _servicesQueued & ~uint64_t{1};
   }
+  // Empties the 608 pair queues of both fields and every service's queue.
+  void ClearQueues();
   int PopServiceBlock(int service, uint8_t* block);
   int PopServiceBlockData(int service, uint8_t* data);
 

@@ -66,7 +66,8 @@ CQRX8CaptionEncoder708::CQRX8CaptionEncoder708()
       m_anc334Used(0),
       m_cdpSequence(0),
       m_maxServices(15),
-      m_swapCase(0) {
+      m_swapCase(0),
+      m_rateOutsideTable(false) {
   SetDebugFlags(0);
   SetDebugPrintFunction(nullptr);
   SetDebugFlagShift(0);
@@ -149,6 +150,18 @@ int CQRX8CaptionEncoder708::GetDtvccBytesPerCdp(int frameRate) {
   int ccCount = 0, triples608 = 0;
   if (!GetCDPFrameRateInfo(frameRate, nullptr, &ccCount, &triples608)) return 0;
   return 2 * (ccCount - triples608);
+}
+
+int CQRX8CaptionEncoder708::CheckOutputFrameRate(int frameRate) {
+  const bool outside = !GetCDPFrameRateInfo(frameRate, nullptr, nullptr, nullptr);
+  if (outside != m_rateOutsideTable) {
+    if (outside)
+      std::printf("Output frame rate %d has no CDP: captions are dropped\n", frameRate);
+    else
+      std::printf("Output frame rate %d: captions are sent again\n", frameRate);
+    m_rateOutsideTable = outside;
+  }
+  return outside ? 0 : 1;
 }
 
 int CQRX8CaptionEncoder708::MakeCDPHeader(uint8_t* cdp, int index, int code, int ccCount,

@@ -125,6 +125,10 @@ class CQRX8CaptionEncoder708 {
   // DTVCC bytes one CDP carries at the rate: twice its DTVCC triples; 0 for
   // a rate outside 1..8.
   static int GetDtvccBytesPerCdp(int frameRate);
+  // 1 when a CDP has a shape at the output frame rate. One console line when
+  // the rate leaves the table and one when it comes back, each naming it;
+  // the sequence counters and Reset leave this alone.
+  int CheckOutputFrameRate(int frameRate);
 
   CQRX8CaptionEncoder708(const CQRX8CaptionEncoder708&) = delete;
   CQRX8CaptionEncoder708& operator=(const CQRX8CaptionEncoder708&) = delete;
@@ -193,5 +197,6 @@ class CQRX8CaptionEncoder708 {
   SvcInfoSection m_svcInfoSection;
   CQRX8SMPTEAncData m_ancData;
   int m_swapCase;
+  bool m_rateOutsideTable;
   CQRX8CaptionDebug debug;
 };

@@ -84,7 +84,14 @@ void CQRX8CaptionTranslator708to708::GetDebugParseResults(CDPParseResults* out) 
   if (out != nullptr) *out = decoder.GetParseResults();
 }
 
+int CQRX8CaptionTranslator708to708::DropCaptionsWithoutFrameRate(int frameRate) {
+  if (encoder.CheckOutputFrameRate(frameRate)) return 0;
+  decoder.ClearQueues();
+  return 1;
+}
+
 int CQRX8CaptionTranslator708to708::Translate(int frameRate, int field) {
+  DropCaptionsWithoutFrameRate(frameRate);
   encoder.SetServiceInfo(decoder.GetCurrentServiceInfo());
   uint8_t c1, c2;
   int valid;

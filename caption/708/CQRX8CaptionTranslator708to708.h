@@ -44,6 +44,10 @@ class CQRX8CaptionTranslator708to708 {
                               int* nextPosition);
 
   void GetDebugParseResults(CDPParseResults* out);
+  // While the output frame rate has no CDP nothing can carry what was
+  // parsed: the queued pairs and commands are dropped (result 1), so that
+  // no stale caption goes out when the rate comes back. 0 at a known rate.
+  int DropCaptionsWithoutFrameRate(int frameRate);
 
  protected:
   CQRX8CaptionDecoder708 decoder;

@@ -269,15 +269,31 @@ TEST_F(TranslatorTest, EachRateIndexFillsItsBudgetAndTheRestWaits) {
   EXPECT_EQ(0, t.GetMax708BytesPerFrame(static_cast<QRX8FrameRate>(9)));
 }
 
-TEST_F(TranslatorTest, ARateOutsideTheTableSendsNothingAndKeepsTheQueues) {
-  t.Channel(CC1).Send708Char(1, 0x41);
+// Nothing can carry what a frame at a rate outside the table queued: it is
+// dropped, and when the rate comes back only what arrives from then on goes
+// out. One line when the rate leaves the table, one when it comes back.
+TEST_F(TranslatorTest, ARateOutsideTheTableSendsNothingAndDropsTheQueuedBlocks) {
   uint16_t* words = nullptr;
   int count = -1;
-  EXPECT_EQ(0, t.MakeSMPTE334AncPacket(QRX8_FRAMERATE_UNKNOWN, 1, &words, &count));
-  EXPECT_EQ(0, t.MakeSMPTE334AncPacket(static_cast<QRX8FrameRate>(9), 1, &words, &count));
+  testing::internal::CaptureStdout();
+  for (QRX8FrameRate rate : {QRX8_FRAMERATE_UNKNOWN, static_cast<QRX8FrameRate>(9)}) {
+    t.Channel(CC1).Send708Char(1, 0x41);
+    t.Channel(Text4).Send708Char(8, 0x41);
+    EXPECT_EQ(0, t.MakeSMPTE334AncPacket(rate, 1, &words, &count));
+    EXPECT_EQ(0, t.Channel(CC1).PeekServiceBlock(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, t.Channel(Text4).PeekServiceBlock(nullptr, nullptr, nullptr, nullptr));
+  }
   EXPECT_EQ(nullptr, words);
-  EXPECT_EQ(1, t.Channel(CC1).PeekServiceBlock(nullptr, nullptr, nullptr, nullptr));
-  EXPECT_EQ("02 21 41 00", Packet(QRX8_FRAMERATE_2997));
+  t.Channel(CC1).Send708Char(1, 0x42);
+  EXPECT_EQ(1, t.MakeSMPTE334AncPacket(QRX8_FRAMERATE_2997, 1, &words, &count));
+  uint8_t* b = nullptr;
+  int n = -1;
+  t.GetCaptionChannelPacket(&b, &n);
+  EXPECT_EQ("02 21 42 00", Hex(b, n));
+  EXPECT_EQ(
+      "Output frame rate 0 has no CDP: captions are dropped\n"
+      "Output frame rate 4: captions are sent again\n",
+      testing::internal::GetCapturedStdout());
 }
 
 // A translator whose merge of one channel refuses.

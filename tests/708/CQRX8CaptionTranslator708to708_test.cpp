@@ -165,13 +165,17 @@ TEST_F(TranslatorTest, PacketEdgeCases) {
   EXPECT_EQ(Hex("84 42 41 42 E1 09 43 00"), Packet());  // 8 bytes: size code 4
   EXPECT_EQ(1, Queued(0));
 
-  // A rate outside the table takes nothing and sends no packet.
-  Queue(1, Hex("41"));
+  // A rate outside the table sends no packet and drops what is queued: no
+  // stale caption when the rate comes back.
+  testing::internal::CaptureStdout();
   for (int rate : {0, 9}) {
+    Queue(1, Hex("41"));
     t->Translate(rate, 0);
     EXPECT_TRUE(Packet().empty());
+    EXPECT_EQ(0, Queued(1));
   }
-  EXPECT_EQ(1, Queued(1));
+  EXPECT_EQ("Output frame rate 0 has no CDP: captions are dropped\n",
+            testing::internal::GetCapturedStdout());
 }
 
 TEST_F(TranslatorTest, BudgetAtEveryRateWithTheRestWaiting) {
