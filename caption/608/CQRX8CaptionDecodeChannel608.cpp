@@ -75,7 +75,7 @@ const char* const kSpecialNames[16] = {
 
 struct ExtendedChar {
   const char* name;
-  uint8_t lookAlike;  // basic-set code stored in place of the extended character
+  uint8_t lookAlike;  // code stored for it: a basic-set look-alike, or one of its own
 };
 
 // Extended Spanish/French set: 0x12/0x1A 0x20-0x3F.
@@ -86,11 +86,11 @@ const ExtendedChar kExtended1[32] = {
     {"upper-case U, acute accent", 0x55},
     {"upper-case U, umlaut", 0x55},
     {"lower-case u, umlaut", 0x75},
-    {"opening single quote", 0x60},
+    {"opening single quote", kCode608OpeningSingleQuote},
     {"inverted exclamation", 0x21},
-    {"asterisk", 0x2A},
+    {"asterisk", kCode608Asterisk},
     {"single quote", 0x27},
-    {"em dash", 0x5F},
+    {"em dash", kCode608EmDash},
     {"copyright", 0x63},
     {"service mark", 0x73},
     {"round bullet", 0x6F},
@@ -125,13 +125,13 @@ const ExtendedChar kExtended2[32] = {
     {"lower-case o, grave accent", 0x6F},
     {"upper-case O with tilde", 0x4F},
     {"lower-case o with tilde", 0x6F},
-    {"opening brace", 0x7B},
-    {"closing brace", 0x7D},
-    {"backslash", 0x5C},
-    {"caret", 0x5E},
-    {"underbar", 0x5F},
-    {"pipe", 0x7C},
-    {"tilde", 0x7E},
+    {"opening brace", kCode608OpeningBrace},
+    {"closing brace", kCode608ClosingBrace},
+    {"backslash", kCode608Backslash},
+    {"caret", kCode608Caret},
+    {"underbar", kCode608Underbar},
+    {"pipe", kCode608Pipe},
+    {"tilde", kCode608Tilde},
     {"upper-case A, umlaut", 0x41},
     {"lower-case A, umlaut", 0x61},
     {"upper-case O, umlaut", 0x4F},
@@ -139,7 +139,7 @@ const ExtendedChar kExtended2[32] = {
     {"small sharp s", 0x73},
     {"yen", 0x59},
     {"non-specific currency sign", 0x24},
-    {"vertical bar", 0x7C},
+    {"vertical bar", kCode608BrokenBar},
     {"upper-case A with ring", 0x41},
     {"lower-case a with ring", 0x61},
     {"upper-case O with slash", 0x4F},

@@ -236,7 +236,8 @@ int CQRX8CaptionDecoder608::BuildGlyphCache(int format, const RasterSize* raster
     GetDefaultAttributes(&word);
     word = cell_attr::WithForeground(word, fg);
     const CellAttributes italic = word | cell_attr::kItalics;
-    for (int glyph = 0; glyph < kUnderlineGlyph; ++glyph) {
+    for (int glyph = 0; glyph < kGlyphs; ++glyph) {
+      if (glyph == kUnderlineGlyph) continue;
       CacheGlyph(glyph, &word, raster, format);
       CacheGlyph(glyph, &italic, raster, format);
     }

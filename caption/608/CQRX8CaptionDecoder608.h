@@ -27,7 +27,7 @@ struct RasterSize {
 class CQRX8CaptionDecoder608 {
  public:
   enum : int {
-    kGlyphs = 114,             // stored codes 0x20-0x91
+    kGlyphs = 125,             // stored codes 0x20-0x9C
     kUnderlineGlyph = 113,     // code 0x91
     kVariants = 16,            // foreground colour, + 8 for italics
     kCacheEntries = kGlyphs * kVariants,

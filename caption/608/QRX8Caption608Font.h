@@ -1,12 +1,12 @@
 // Bitmap font of the 608 caption renderer: one glyph per stored 608 code
-// 0x20-0x91 (glyph = code - 0x20), 18 rows of 16 pixels, bit 15 the leftmost.
+// 0x20-0x9C (glyph = code - 0x20), 18 rows of 16 pixels, bit 15 the leftmost.
 #pragma once
 
 #include <cstdint>
 
 enum : int {
   kCaption608FontFirstCode = 0x20,
-  kCaption608FontGlyphs = 114,
+  kCaption608FontGlyphs = 125,
   kCaption608FontRows = 18,
 };
 

@@ -72,12 +72,34 @@ inline CellAttributes WithOpacity(CellAttributes a, uint32_t o) {
 
 }  // namespace cell_attr
 
+// Extended characters whose basic-set look-alike would be a position that
+// holds an accented letter in the 608 basic set (0x2A is a acute there, not
+// the asterisk): each is stored as a code of its own, after the underline
+// glyph 0x91, and drawn with its own glyph.
+enum : uint8_t {
+  kCode608Asterisk = 0x92,
+  kCode608OpeningSingleQuote,
+  kCode608EmDash,
+  kCode608OpeningBrace,
+  kCode608ClosingBrace,
+  kCode608Backslash,
+  kCode608Caret,
+  kCode608Underbar,
+  kCode608Pipe,
+  kCode608Tilde,
+  kCode608BrokenBar,
+};
+
 // A stored cell code as a screen dump shows it on the console: a space for an
-// empty cell, a basic-set look-alike for the special characters 0x80-0x8F,
-// any other code as the byte it is.
+// empty cell, a basic-set look-alike for the special characters 0x80-0x8F
+// and for the extended characters stored as codes of their own, any other
+// code as the byte it is.
 inline char Caption608DumpChar(uint8_t code) {
   static const char kLookAlike[17] = "Ro5?TcLba eaeiou";
+  static const char kOwnLookAlike[12] = "*`_{}\\^_|~|";
   if (code == 0) return ' ';
   if (code >= 0x80 && code <= 0x8F) return kLookAlike[code - 0x80];
+  if (code >= kCode608Asterisk && code <= kCode608BrokenBar)
+    return kOwnLookAlike[code - kCode608Asterisk];
   return static_cast<char>(code);
 }

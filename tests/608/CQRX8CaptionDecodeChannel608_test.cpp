@@ -473,14 +473,19 @@ TEST(DecodeChannel608, ExtendedCharactersReplaceTheirFallback) {
   } cases[] = {
       {0x12, 0x20, 'A', "upper-case A, acute accent"},
       {0x12, 0x21, 'E', "upper-case E, acute accent"},
-      {0x1A, 0x26, 0x60, "opening single quote"},
-      {0x12, 0x2A, 0x5F, "em dash"},
+      // Where the look-alike would be an accented letter of the basic set
+      // (0x60 u acute, 0x5F o acute, 0x2A a acute, 0x7B c cedilla, 0x5C e
+      // acute), the character has a code of its own.
+      {0x1A, 0x26, 0x93, "opening single quote"},
+      {0x12, 0x28, 0x92, "asterisk"},
+      {0x12, 0x2A, 0x94, "em dash"},
       {0x12, 0x2B, 'c', "copyright"},
       {0x12, 0x32, 'C', "upper-case C with cedilla"},
       {0x12, 0x3F, 0x3E, "closing guillemets"},
       {0x13, 0x20, 'A', "upper-case A with tilde"},
-      {0x1B, 0x29, 0x7B, "opening brace"},
-      {0x13, 0x2B, 0x5C, "backslash"},
+      {0x1B, 0x29, 0x95, "opening brace"},
+      {0x13, 0x2B, 0x97, "backslash"},
+      {0x13, 0x37, 0x9C, "vertical bar"},
       {0x13, 0x34, 's', "small sharp s"},
       {0x13, 0x35, 'Y', "yen"},
       {0x13, 0x36, 0x24, "non-specific currency sign"},

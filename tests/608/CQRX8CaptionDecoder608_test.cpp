@@ -199,7 +199,7 @@ TEST(CaptionDecoder608, CellBytes) {
       {"flash shown at 15", 0x7F, kFlash, 486, 15, Upright},
       {"flash blank at 16", 0x7F, kFlash | kUnderline, 486, 16, Background},
       {"flash blank at 29", 0x7F, kFlash | kUnderline, 486, 29, Background},
-      {"solid block for 0x95", 0x95, 0, 486, 0, Upright},
+      {"solid block for 0x9D, past the font", 0x9D, 0, 486, 0, Upright},
   };
   for (const CellCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,8 +232,56 @@ TEST(CaptionDecoder608, FontTable) {
       for (uint16_t row : kCaption608Font[g]) EXPECT_EQ(0xFFFF, row);
     }
   }
-  EXPECT_EQ("35 127 128 132 ", col0);  // '#', the block, registered sign, trademark
-  EXPECT_EQ("81 127 132 ", col8);      // 'Q', the block, trademark
+  EXPECT_EQ("35 127 128 132 148 153 ", col0);  // #, block, registered, trademark, em dash, underbar
+  EXPECT_EQ("81 127 132 148 ", col8);          // Q, the block, trademark, em dash
+}
+
+// The asterisk and the em dash are stored as codes of their own, not as the
+// accented letters of the basic set their look-alikes would be (0x2A a acute,
+// 0x5F o acute): the screen shows their own glyphs, and the console dump
+// still shows the look-alikes.
+TEST(CaptionDecoder608, ExtendedCharactersAreDrawnAsThemselves) {
+  TestDecoder d;
+  Feed(d, {{0x14, 0x29}, {0x11, 0x40}});  // RDC, PAC row 1 column 1
+  FeedText(d, "x");
+  Feed(d, {{0x12, 0x28}});  // asterisk over the x
+  FeedText(d, "y");
+  Feed(d, {{0x12, 0x2A}});  // em dash over the y
+  Frame f(720, 486, 1440);
+  ASSERT_EQ(1, d.RenderCaptionScreen(f.data(), &f.raster, kFormat, 1440));
+  // Foreground (white, Y 180) of the 16 font pixels of a cell, as glyph rows:
+  // font row r is line r + 2 of the cell, font pixel c is cell pixel c + 1.
+  auto drawn = [&](int column) {
+    std::vector<uint16_t> rows;
+    for (int r = 0; r < 18; ++r) {
+      uint16_t bits = 0;
+      for (int c = 0; c < 16; ++c)
+        if (f.at(46 + 2 + r, 2 * (54 + 18 * column + 1 + c) + 1) == 180) bits |= 0x8000 >> c;
+      rows.push_back(bits);
+    }
+    return rows;
+  };
+  std::vector<uint16_t> dash(18, 0);
+  dash[9] = 0xFFFF;  // one full-width stroke at mid height
+  EXPECT_EQ(dash, drawn(2));
+  const std::vector<uint16_t> star = drawn(1);
+  const std::vector<uint16_t> aAcute(kCaption608Font[0x2A - 0x20], kCaption608Font[0x2A - 0x20] + 18);
+  EXPECT_NE(aAcute, star);
+  // Seven rows of a star, rows 4 to 10, symmetric about its middle row and
+  // its middle column.
+  for (int r = 0; r < 18; ++r) {
+    EXPECT_EQ(r >= 4 && r <= 10, star[r] != 0) << r;
+    uint16_t mirrored = 0;
+    for (int c = 0; c < 16; ++c)
+      if (star[r] & (1 << c)) mirrored |= 0x8000 >> c;
+    EXPECT_EQ(star[r], mirrored) << r;
+  }
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(star[7 - k], star[7 + k]) << k;
+
+  testing::internal::CaptureStdout();
+  d.DebugDumpScreen();
+  const std::string dump = testing::internal::GetCapturedStdout();
+  EXPECT_NE(std::string::npos, dump.find("|*_" + std::string(30, ' ') + "|"));
 }
 
 // A glyph drawn on one background and then another shows the second.
