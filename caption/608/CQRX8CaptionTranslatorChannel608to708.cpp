@@ -250,13 +250,14 @@ int CQRX8CaptionTranslatorChannel608to708::GetCurrentEditWindow(int* window, int
     id = rollUpWindow;
   } else if (mode == kCaptionModePaintOn) {
     // Paint-on writes into the caption on screen: after roll-up it goes on
-    // in the roll-up window. A pop-on caption on screen keeps its window and
-    // paint-on takes one of its own beside it.
+    // in the roll-up window. A pop-on caption, on screen or being built off
+    // it, keeps its window and paint-on takes one of its own beside it.
     if (!IsWindowDefined(paintOnWindow) && IsWindowDefined(rollUpWindow)) {
       paintOnWindow = rollUpWindow;
     } else if (!IsWindowDefined(paintOnWindow)) {
       paintOnWindow = 0;
-      if (IsWindowDefined(displayedPopOnWindow) && displayedPopOnWindow == 0)
+      if ((IsWindowDefined(displayedPopOnWindow) && displayedPopOnWindow == 0) ||
+          (IsWindowDefined(popOnEditWindow) && popOnEditWindow == 0))
         paintOnWindow = FreeWindow();
       InitWindow(paintOnWindow, kCaptionModePaintOn);
       newly = 1;
@@ -291,6 +292,15 @@ int CQRX8CaptionTranslatorChannel608to708::GetCurrentWindowId() {
 
 bool CQRX8CaptionTranslatorChannel608to708::IsWindowShown(int window) {
   return IsWindowDefined(window) && windows[window].windowParameters.visible != 0;
+}
+
+// Deletes a window's record. Paint-on after roll-up shares the roll-up
+// window, so every id that names it goes.
+void CQRX8CaptionTranslatorChannel608to708::ForgetWindow(int window) {
+  DeleteWindowRecord(window);
+  int* const ids[4] = {&displayedPopOnWindow, &popOnEditWindow, &rollUpWindow, &paintOnWindow};
+  for (int* id : ids)
+    if (*id == window) *id = -1;
 }
 
 // The first window id nothing uses.
@@ -707,8 +717,7 @@ int CQRX8CaptionTranslatorChannel608to708::DoEraseDisplayedMemory() {
   for (int* id : ids) {
     if (!IsWindowDefined(*id)) continue;
     mask = static_cast<uint8_t>(mask | (1u << *id));
-    DeleteWindowRecord(*id);
-    *id = -1;
+    ForgetWindow(*id);
   }
   if (mask != 0) r = Send708DeleteWindows(serviceNumber, mask);
   if (captionMode == kCaptionModePopOn) lastPopOnWindow = 1;
@@ -743,11 +752,7 @@ int CQRX8CaptionTranslatorChannel608to708::DoEraseNonDisplayedMemory() {
   for (int w = 0; w < 8; ++w) {
     if (windows[w].windowParameters.visible) continue;
     mask = static_cast<uint8_t>(mask | (1u << w));
-    if (!IsWindowDefined(w)) continue;
-    DeleteWindowRecord(w);
-    int* ids[4] = {&displayedPopOnWindow, &popOnEditWindow, &rollUpWindow, &paintOnWindow};
-    for (int* id : ids)
-      if (*id == w) *id = -1;
+    if (IsWindowDefined(w)) ForgetWindow(w);
   }
   return Send708DeleteWindows(serviceNumber, mask);
 }
@@ -755,14 +760,14 @@ int CQRX8CaptionTranslatorChannel608to708::DoEraseNonDisplayedMemory() {
 int CQRX8CaptionTranslatorChannel608to708::DoEndOfCaption() {
   int r = Base::DoEndOfCaption();
   if (IsTextChannel() || captionMode != kCaptionModePopOn) return r;
-  // What is on screen goes: the pop-on caption shown, or a painted one.
+  // What is on screen goes: the pop-on caption shown, a painted one, or the
+  // rows of a roll-up caption (the 608 memories swap).
   uint8_t shown = 0;
-  int* const ids[2] = {&displayedPopOnWindow, &paintOnWindow};
+  int* const ids[3] = {&displayedPopOnWindow, &paintOnWindow, &rollUpWindow};
   for (int* id : ids) {
     if (!IsWindowShown(*id)) continue;
     shown = static_cast<uint8_t>(shown | (1u << *id));
-    DeleteWindowRecord(*id);
-    *id = -1;
+    ForgetWindow(*id);
   }
   if (shown != 0) r = Send708DeleteWindows(serviceNumber, shown);
   if (IsWindowDefined(popOnEditWindow)) {

@@ -118,6 +118,7 @@ class CQRX8CaptionTranslatorChannel608to708 : public CQRX8CaptionDecodeChannel60
 
   void MarkCurrentWindowText();
   bool IsWindowShown(int window);
+  void ForgetWindow(int window);
   int FreeWindow();
   int HiddenOrFreeWindow(int shown);
   int SendTranslated(uint8_t code, uint8_t extension);

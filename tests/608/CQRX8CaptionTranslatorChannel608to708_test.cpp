@@ -687,8 +687,8 @@ TEST(ChannelHandlers, PaintOnAfterRollUpGrowsTheWindowFromItsTopRow) {
 
 // A pop-on caption is loaded beside a painted caption on screen, never into
 // its window, and the EOC that shows it deletes what is on screen; a
-// paint-on caption started while a pop-on caption is shown in window 0 takes
-// a window of its own, and EDM deletes both.
+// paint-on caption started while a pop-on caption is shown in window 0, or
+// is being built there, takes a window of its own, and EDM deletes both.
 TEST(ChannelHandlers, PopOnAndPaintOnKeepEachOthersWindows) {
   // Two pop-on captions (windows 0 and 1, 1 shown), then paint-on in 0.
   Channel cc1(0);
@@ -722,6 +722,48 @@ TEST(ChannelHandlers, PopOnAndPaintOnKeepEachOthersWindows) {
   shown.Feed(0x50, 0x00);
   shown.Feed(0x14, 0x2C);  // EDM
   EXPECT_EQ((Blocks{"21 50", "22 8C 03"}), shown.Blocks());
+
+  Channel building(0);
+  for (int p : {0x1420, 0x1140, 0x4100, 0x1429}) {  // RCL, "A" built in window 0, RDC
+    building.Feed(static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
+  }
+  building.Drop();
+  building.Feed(0x14, 0x60);  // PAC row 15: window 1, visible
+  b = building.Blocks();
+  ASSERT_EQ(4u, b.size());
+  EXPECT_EQ("27 99 3B 46 00 00 1F 14", b[0]);
+  EXPECT_EQ(0, building.PopOnEditWindow());
+  building.Feed(0x50, 0x00);
+  building.Feed(0x14, 0x20);  // RCL
+  building.Feed(0x14, 0x2F);  // EOC: the painted caption goes, the built one shows
+  EXPECT_EQ((Blocks{"21 50", "22 8C 02", "22 89 01"}), building.Blocks());
+  EXPECT_EQ(0, building.DisplayedPopOnWindow());
+  EXPECT_EQ(-1, building.PaintOnWindow());
+}
+
+// The EOC that shows a pop-on caption takes a roll-up caption off the screen
+// (the 608 memories swap), and with it a paint-on caption that went on in the
+// roll-up window: no id is left naming the deleted window.
+TEST(ChannelHandlers, TheEOCAfterRollUpDeletesTheRollUpWindow) {
+  const std::vector<std::vector<int>> before = {
+      {0x1425, 0x1460, 0x4100},                  // RU2, "A" on row 15
+      {0x1425, 0x1460, 0x4100, 0x1429, 0x1440},  // then RDC and a paint-on PAC
+  };
+  for (const std::vector<int>& pairs : before) {
+    SCOPED_TRACE(pairs.size());
+    Channel cc1(0);
+    for (int p : pairs) cc1.Feed(static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
+    for (int p : {0x1420, 0x1140, 0x4300}) {  // RCL, "C" built on row 1
+      cc1.Feed(static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
+    }
+    ASSERT_EQ(1, cc1.PopOnEditWindow());
+    cc1.Drop();
+    cc1.Feed(0x14, 0x2F);
+    EXPECT_EQ((Blocks{"22 8C 01", "22 89 02"}), cc1.Blocks());
+    EXPECT_EQ(-1, cc1.RollUpWindow());
+    EXPECT_EQ(-1, cc1.PaintOnWindow());
+    EXPECT_EQ(1, cc1.DisplayedPopOnWindow());
+  }
 }
 
 TEST(ChannelHandlers, EraseCommandsDeleteTheirWindows) {

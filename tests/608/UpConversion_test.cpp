@@ -539,12 +539,33 @@ std::string ScreenOf708(const Screen708& rx, const std::map<uint16_t, uint8_t>& 
 class UpConversionScreens : public UpConversionTest {
  protected:
   std::vector<std::string> Compare(const std::string& name, int* frames) {
-    const std::map<uint16_t, uint8_t> kept = CodesKeptBy608();
     std::string error;
     EXPECT_TRUE(sim().ParseScript("board rate=4\nscc " + std::string(KR9_TEST_DATA_DIR) + "/" +
                                       name + "\n",
                                   KR9_TEST_DATA_DIR, &error))
         << error;
+    return ComparePlayed(frames);
+  }
+
+  // The same for CC1 pairs (7-bit, given odd parity here), one a frame.
+  std::vector<std::string> ComparePairs(const std::vector<int>& pairs) {
+    sim().SetFrameRate(QRX8_FRAMERATE_2997);
+    auto odd = [](int b) {
+      int ones = 0;
+      for (int v = b; v != 0; v >>= 1) ones += v & 1;
+      return ones % 2 ? b : b | 0x80;
+    };
+    for (int p : pairs) {
+      kr9sim::Frame f;
+      f.f1 = odd(p >> 8 & 0x7F) << 8 | odd(p & 0x7F);
+      sim().AddFrame(f);
+    }
+    int frames = 0;
+    return ComparePlayed(&frames);
+  }
+
+  std::vector<std::string> ComparePlayed(int* frames) {
+    const std::map<uint16_t, uint8_t> kept = CodesKeptBy608();
     Screen708 rx;
     size_t fed = 0;
     std::vector<std::string> s608, s708;
@@ -607,6 +628,45 @@ TEST_F(UpConversionScreens, TheTestStreamWithEveryFeature) {
   int frames = 0;
   const std::vector<std::string> differ = Compare("608-all-features.scc", &frames);
   ExpectThe608Screen(differ, frames);
+}
+
+// Short passages where one caption style follows another, CC1 pairs one a
+// frame, compared frame by frame as the samples are.
+enum : int {
+  RCL = 0x1420, RU2 = 0x1425, RDC = 0x1429, EDM = 0x142C, CR = 0x142D, EOC = 0x142F,
+  ROW1 = 0x1140, ROW3 = 0x1240, ROW14 = 0x1440, ROW15 = 0x1460,
+  AB = 0x4142, CD = 0x4344, PQ = 0x5051, XY = 0x5859,
+};
+
+void ExpectTheSameScreens(const std::vector<std::string>& differ) {
+  EXPECT_EQ(0u, differ.size()) << differ.size() << " frames differ; the first:\n"
+                               << (differ.empty() ? "" : differ.front());
+}
+
+// The EOC swaps the memories: the roll-up rows leave the screen.
+TEST_F(UpConversionScreens, PopOnAfterRollUp) {
+  ExpectTheSameScreens(ComparePairs({RU2, ROW15, AB, CR, CD, RCL, ROW1, XY, EOC}));
+}
+
+// Paint-on goes on in the roll-up window and the EOC takes it off screen;
+// the next pop-on caption is built off screen while paint-on writes beside
+// the one shown.
+TEST_F(UpConversionScreens, PopOnAfterPaintOnInTheRollUpWindow) {
+  ExpectTheSameScreens(ComparePairs(
+      {RU2, ROW15, AB, RDC, ROW14, CD, RCL, ROW1, XY, EOC, RCL, ROW3, PQ, RDC, ROW15, CD}));
+}
+
+// EDM takes the roll-up window that paint-on went on in: the next pop-on
+// caption, built off screen, is no paint-on window.
+TEST_F(UpConversionScreens, PopOnAfterErasedPaintOnInTheRollUpWindow) {
+  ExpectTheSameScreens(
+      ComparePairs({RU2, ROW15, AB, RDC, ROW14, CD, EDM, RCL, ROW1, XY, RDC, ROW15, PQ}));
+}
+
+// The caption being built stays off screen while paint-on writes on screen,
+// until the EOC swaps them.
+TEST_F(UpConversionScreens, PaintOnWhileAPopOnCaptionIsBuilt) {
+  ExpectTheSameScreens(ComparePairs({RCL, ROW1, XY, RDC, ROW15, AB, RCL, EOC}));
 }
 
 }  // namespace
