@@ -156,9 +156,11 @@ int CQRX8CaptionEncoder708::CheckOutputFrameRate(int frameRate) {
   const bool outside = !GetCDPFrameRateInfo(frameRate, nullptr, nullptr, nullptr);
   if (outside != m_rateOutsideTable) {
     if (outside)
-      std::printf("Output frame rate %d has no CDP: captions are dropped\n", frameRate);
+      std::printf("CheckOutputFrameRate - output frame rate %d has no CDP, captions are dropped\n",
+                  frameRate);
     else
-      std::printf("Output frame rate %d: captions are sent again\n", frameRate);
+      std::printf("CheckOutputFrameRate - output frame rate %d is back, captions are sent again\n",
+                  frameRate);
     m_rateOutsideTable = outside;
   }
   return outside ? 0 : 1;

@@ -291,8 +291,8 @@ TEST_F(TranslatorTest, ARateOutsideTheTableSendsNothingAndDropsTheQueuedBlocks) 
   t.GetCaptionChannelPacket(&b, &n);
   EXPECT_EQ("02 21 42 00", Hex(b, n));
   EXPECT_EQ(
-      "Output frame rate 0 has no CDP: captions are dropped\n"
-      "Output frame rate 4: captions are sent again\n",
+      "CheckOutputFrameRate - output frame rate 0 has no CDP, captions are dropped\n"
+      "CheckOutputFrameRate - output frame rate 4 is back, captions are sent again\n",
       testing::internal::GetCapturedStdout());
 }
 

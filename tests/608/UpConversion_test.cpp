@@ -521,7 +521,10 @@ std::string ScreenOf708(const Screen708& rx, const std::map<uint16_t, uint8_t>& 
     for (int c = 0; c < 32; ++c) {
       const uint16_t cell = rx.Cell(r, c);
       const auto k = kept.find(cell);
-      s += cell == 0 ? ' ' : k == kept.end() ? '?' : k->second == 0x90 ? ' ' : static_cast<char>(k->second);
+      s += cell == 0           ? ' '
+           : k == kept.end()   ? '?'
+           : k->second == 0x90 ? ' '
+                               : static_cast<char>(k->second);
     }
     s += '\n';
   }
@@ -632,11 +635,9 @@ TEST_F(UpConversionScreens, TheTestStreamWithEveryFeature) {
 
 // Short passages where one caption style follows another, CC1 pairs one a
 // frame, compared frame by frame as the samples are.
-enum : int {
-  RCL = 0x1420, RU2 = 0x1425, RDC = 0x1429, EDM = 0x142C, CR = 0x142D, EOC = 0x142F,
-  ROW1 = 0x1140, ROW3 = 0x1240, ROW14 = 0x1440, ROW15 = 0x1460,
-  AB = 0x4142, CD = 0x4344, PQ = 0x5051, XY = 0x5859,
-};
+constexpr int RCL = 0x1420, RU2 = 0x1425, RDC = 0x1429, EDM = 0x142C, CR = 0x142D, EOC = 0x142F;
+constexpr int ROW1 = 0x1140, ROW3 = 0x1240, ROW14 = 0x1440, ROW15 = 0x1460;  // PACs, column 1
+constexpr int AB = 0x4142, CD = 0x4344, PQ = 0x5051, XY = 0x5859;
 
 void ExpectTheSameScreens(const std::vector<std::string>& differ) {
   EXPECT_EQ(0u, differ.size()) << differ.size() << " frames differ; the first:\n"

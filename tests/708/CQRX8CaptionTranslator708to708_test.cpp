@@ -174,7 +174,7 @@ TEST_F(TranslatorTest, PacketEdgeCases) {
     EXPECT_TRUE(Packet().empty());
     EXPECT_EQ(0, Queued(1));
   }
-  EXPECT_EQ("Output frame rate 0 has no CDP: captions are dropped\n",
+  EXPECT_EQ("CheckOutputFrameRate - output frame rate 0 has no CDP, captions are dropped\n",
             testing::internal::GetCapturedStdout());
 }
 

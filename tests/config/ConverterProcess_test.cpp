@@ -155,8 +155,8 @@ TEST_F(ConverterProcessTest, CaptionsOfAFrameRateOutsideTheTableAreDroppedNotSen
   ASSERT_TRUE(WIFEXITED(run.status));
   EXPECT_EQ(0, WEXITSTATUS(run.status));
   EXPECT_EQ(
-      "Output frame rate 0 has no CDP: captions are dropped\n"
-      "Output frame rate 4: captions are sent again\n",
+      "CheckOutputFrameRate - output frame rate 0 has no CDP, captions are dropped\n"
+      "CheckOutputFrameRate - output frame rate 4 is back, captions are sent again\n",
       run.out);
   // The 30 frames after the rate came back, and none of them carries the
   // caption's letters (as one service block, 0x48 0x49).
