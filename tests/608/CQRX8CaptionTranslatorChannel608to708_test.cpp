@@ -29,6 +29,10 @@ class Channel : public CQRX8CaptionTranslatorChannel608to708 {
     const char* d = nullptr;
     Parse608CCData(c1, c2, &d);
   }
+  // Pairs written c1 << 8 | c2.
+  void Feed(const std::vector<int>& pairs) {
+    for (int p : pairs) Feed(static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
+  }
   // Takes every queued block, each as hex text.
   std::vector<std::string> Blocks() {
     std::vector<std::string> out;
@@ -647,7 +651,7 @@ TEST(ChannelHandlers, RollUpFromPopOnOrPaintOnDeletesEveryWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Channel cc1(0);
-    for (int p : c.before) cc1.Feed(static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
+    cc1.Feed(c.before);
     cc1.Drop();
     cc1.Feed(0x14, 0x25);  // RU2
     Blocks expected = c.deleted;
@@ -675,9 +679,7 @@ TEST(ChannelHandlers, RollUpFromPopOnOrPaintOnDeletesEveryWindow) {
 // anchored there at its top left (45 = 9 rows of 5).
 TEST(ChannelHandlers, PaintOnAfterRollUpGrowsTheWindowFromItsTopRow) {
   Channel cc1(0);
-  for (int p : {0x1425, 0x1040, 0x4142, 0x1429}) {  // RU2, PAC row 11, "AB", RDC
-    cc1.Feed(static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
-  }
+  cc1.Feed({0x1425, 0x1040, 0x4142, 0x1429});  // RU2, PAC row 11, "AB", RDC
   cc1.Drop();
   cc1.Feed(0x13, 0x40);  // PAC row 12
   EXPECT_EQ((Blocks{"27 98 3B 2D 00 02 1F 10", "23 90 05 03", "24 91 3F 00 3F", "23 92 02 00"}),
@@ -692,9 +694,7 @@ TEST(ChannelHandlers, PaintOnAfterRollUpGrowsTheWindowFromItsTopRow) {
 TEST(ChannelHandlers, PopOnAndPaintOnKeepEachOthersWindows) {
   // Two pop-on captions (windows 0 and 1, 1 shown), then paint-on in 0.
   Channel cc1(0);
-  for (int p : {0x1460, 0x4100, 0x142F, 0x1460, 0x4200, 0x142F, 0x1429, 0x1460, 0x5000}) {
-    cc1.Feed(static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
-  }
+  cc1.Feed({0x1460, 0x4100, 0x142F, 0x1460, 0x4200, 0x142F, 0x1429, 0x1460, 0x5000});
   ASSERT_EQ(0, cc1.PaintOnWindow());
   ASSERT_EQ(1, cc1.DisplayedPopOnWindow());
   cc1.Drop();
@@ -710,9 +710,7 @@ TEST(ChannelHandlers, PopOnAndPaintOnKeepEachOthersWindows) {
   EXPECT_EQ(-1, cc1.PaintOnWindow());
 
   Channel shown(0);
-  for (int p : {0x1460, 0x4100, 0x142F, 0x1429}) {  // "A" shown in window 0, RDC
-    shown.Feed(static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
-  }
+  shown.Feed({0x1460, 0x4100, 0x142F, 0x1429});  // "A" shown in window 0, RDC
   shown.Drop();
   shown.Feed(0x14, 0x40);  // PAC row 14
   b = shown.Blocks();
@@ -724,9 +722,7 @@ TEST(ChannelHandlers, PopOnAndPaintOnKeepEachOthersWindows) {
   EXPECT_EQ((Blocks{"21 50", "22 8C 03"}), shown.Blocks());
 
   Channel building(0);
-  for (int p : {0x1420, 0x1140, 0x4100, 0x1429}) {  // RCL, "A" built in window 0, RDC
-    building.Feed(static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
-  }
+  building.Feed({0x1420, 0x1140, 0x4100, 0x1429});  // RCL, "A" built in window 0, RDC
   building.Drop();
   building.Feed(0x14, 0x60);  // PAC row 15: window 1, visible
   b = building.Blocks();
@@ -752,10 +748,8 @@ TEST(ChannelHandlers, TheEOCAfterRollUpDeletesTheRollUpWindow) {
   for (const std::vector<int>& pairs : before) {
     SCOPED_TRACE(pairs.size());
     Channel cc1(0);
-    for (int p : pairs) cc1.Feed(static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
-    for (int p : {0x1420, 0x1140, 0x4300}) {  // RCL, "C" built on row 1
-      cc1.Feed(static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
-    }
+    cc1.Feed(pairs);
+    cc1.Feed({0x1420, 0x1140, 0x4300});  // RCL, "C" built on row 1
     ASSERT_EQ(1, cc1.PopOnEditWindow());
     cc1.Drop();
     cc1.Feed(0x14, 0x2F);
