@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -218,6 +220,54 @@ TEST_F(QueueLinkTest, UnreadMessagesDoNotFillTheQueueUntilEventsAreLost) {
   EXPECT_NE(std::string::npos, GetCapturedStderr().find("MQClient - " + std::to_string(sent) +
                                                           " unread messages dropped from a filling queue\n"));
 }
+
+// Messages of a type no operation reads (a confused or hostile peer's, 682
+// of them fill the queue) once stayed for good, and the manager's change
+// events then failed to send. The drop of a filling queue takes every type
+// but the awaited replies and the change events, also when the queue is
+// full by its message count (empty messages), and past a stray body of a
+// string change, which stays.
+struct UnreadCase {
+  const char* name;
+  size_t words;
+  bool strayBody;
+};
+void PrintTo(const UnreadCase& c, std::ostream* os) { *os << c.name; }
+
+class UnreadTypeTest : public QueueLinkTest, public testing::WithParamInterface<UnreadCase> {};
+
+TEST_P(UnreadTypeTest, UnreadMessagesOfAnyTypeDoNotKeepChangesOut) {
+  Connect();
+  StartManager();
+  const int q = factory->GetClientQ(kConverter);
+  if (GetParam().strayBody) {
+    ASSERT_TRUE(Send(q, 35, {7, 1, 0, 0}));
+  }
+  int sent = 0;
+  while (Send(q, 99, std::vector<int32_t>(GetParam().words, sent))) ++sent;
+  ASSERT_GT(sent, 600);
+  CaptureStderr();
+  for (int i = 0; i < MQClient::kFillCheckEvery; ++i) {
+    ConfigEvent e;
+    EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  }
+  manager->SetInt(kSwitch, 0);
+  ConfigEvent e;
+  EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
+  EXPECT_EQ(kSwitch, e.GetParamID());
+  EXPECT_EQ(0, e.GetIntValue());
+  const int dropped = std::min(sent, MQClient::kMaxFoldedEvents);
+  const std::string said = GetCapturedStderr();
+  EXPECT_NE(std::string::npos,
+            said.find("MQClient - " + std::to_string(dropped) + " unread messages dropped from a filling queue\n"))
+      << said;
+  EXPECT_EQ(GetParam().strayBody, !TakeWords(q, 35).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fills, UnreadTypeTest,
+                         testing::Values(UnreadCase{"Type99", 6, false}, UnreadCase{"EmptyType99", 0, false},
+                                         UnreadCase{"BehindAStrayBody", 6, true}),
+                         [](const testing::TestParamInfo<UnreadCase>& info) { return std::string(info.param.name); });
 
 // A read sent without waiting (the converter's re-read after a re-open)
 // holds no lock until its answer is taken: the drop of a filling queue
