@@ -231,4 +231,66 @@ TEST_F(ConverterStartUpTest, AStartUpReadLostWithTheManagersQueueIsAskedAgain) {
   EXPECT_EQ(1u, Count(err, "MQClient - configuration queue reopened\n")) << err;
 }
 
+// The answer to a start-up read is lost (another converter on the same
+// queue took it, or a full queue dropped it): the read is asked again
+// every 5 s while it waits, so the converter still starts.
+TEST_F(ConverterStartUpTest, AStartUpReadWhoseAnswerIsLostIsAskedAgain) {
+  ConfigManagerStandIn::Faults lose;
+  lose.dropReplies = 1;
+  StartManager().SetFaults(lose);
+  manager->SeedInt(eParamID_ClosedCaptionEnable, 1);
+  CaptureStderr();
+  std::atomic<int> started{-2};
+  std::thread converter([&] { started = CaptionConverterStart(); });
+  const auto t0 = Clock::now();
+  while (started == -2 && MsSince(t0) < 12000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const int byItself = started;
+  if (started == -2) msgctl(ClientQueue(4), IPC_RMID, nullptr);  // frees the waiting read
+  converter.join();
+  GetCapturedStderr();
+  EXPECT_EQ(1, byItself);
+  EXPECT_EQ(1, g_captionState.translateEnable);
+  const auto log = manager->Requests();
+  ASSERT_EQ(3u, log.size());
+  EXPECT_EQ(0x79060000, log[0].words[1]);
+  EXPECT_EQ(0x79060000, log[1].words[1]);  // asked again, with a request of its own
+  EXPECT_NE(log[0].words[3], log[1].words[3]);
+  EXPECT_EQ(0x79090000, log[2].words[1]);
+}
+
+// The receive of the translator switch's read fails (its queue removed while
+// it waits): the switch is asked again of the manager that answers, never
+// taken as 0 (off).
+TEST_F(ConverterStartUpTest, AFailedReadOfTheSwitchIsAskedAgainNotTakenAsOff) {
+  const int managerQ = ManagerQueue();
+  const int clientQ = ClientQueue(4);
+  CaptureStderr();
+  std::atomic<int> started{-2};
+  std::thread converter([&] { started = CaptionConverterStart(); });
+  // A peer answers the conversion-mode read and takes the switch read.
+  std::vector<int32_t> read;
+  for (const int param : {0x79060000, 0x79090000}) {
+    const auto t0 = Clock::now();
+    while ((read = TakeWords(managerQ)).empty() && MsSince(t0) < 3000)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(6u, read.size());
+    EXPECT_EQ(param, read[2]);
+    if (param == 0x79060000) {
+      ASSERT_TRUE(Send(clientQ, 10, {0, param, 3, read[4], 1, 0}));
+    }
+  }
+  ASSERT_EQ(0, msgctl(clientQ, IPC_RMID, nullptr));
+  StartManager().SeedInt(eParamID_ClosedCaptionEnable, 1);
+  const auto t0 = Clock::now();
+  while (started == -2 && MsSince(t0) < 5000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const int byItself = started;
+  if (started == -2) msgctl(ClientQueue(4), IPC_RMID, nullptr);
+  converter.join();
+  const std::string err = GetCapturedStderr();
+  EXPECT_EQ(1, byItself);
+  EXPECT_EQ(1, g_captionState.translateEnable);
+  EXPECT_THAT(err, HasSubstr("g_captionState.translateEnable is 1\n"));
+  EXPECT_EQ(1u, Count(err, "MQClient - configuration queue lost (errno ")) << err;
+}
+
 }  // namespace

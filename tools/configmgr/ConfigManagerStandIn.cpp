@@ -350,6 +350,13 @@ void ConfigManagerStandIn::HandleStreamBody(const unsigned char* text, size_t si
 }
 
 void ConfigManagerStandIn::SendReply10(int clientID, int paramID, int requestID) {
+  if (faults_.dropReplies > 0) {
+    --faults_.dropReplies;
+    char line[96];
+    snprintf(line, sizeof line, "DROP 10 cid=%d pid=%s req=%d", clientID, Hex(paramID).c_str(), requestID);
+    Log(line);
+    return;
+  }
   const int q = ClientQueue(clientID);
   ConfigReply reply;
   reply.mtype = kMsgGetReply;
