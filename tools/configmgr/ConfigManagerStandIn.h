@@ -139,6 +139,7 @@ class ConfigManagerStandIn {
   uint32_t eventSeq_ = 0;
   std::set<int> targets_{4};
   std::map<int, int> clientQueues_;
+  std::set<int> untrusted_;  // client queues refused, logged once
   std::map<int, std::vector<unsigned char>> pendingHeaders_;  // stream 27 by request ID
   std::vector<Request> requests_;
   Faults faults_;
