@@ -63,6 +63,24 @@ class QueueLinkTest : public QueueTest {
     }
     return false;
   }
+  // The polls of a queue filled with what the client never takes: the drop
+  // says how many it took, and the manager's next change gets through.
+  void ExpectAChangeAfterTheDrop(int dropped) {
+    CaptureStderr();
+    for (int i = 0; i < MQClient::kFillCheckEvery; ++i) {
+      ConfigEvent e;
+      EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+    }
+    manager->SetInt(kSwitch, 0);
+    ConfigEvent e;
+    EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
+    EXPECT_EQ(kSwitch, e.GetParamID());
+    EXPECT_EQ(0, e.GetIntValue());
+    const std::string said = GetCapturedStderr();
+    EXPECT_NE(std::string::npos,
+              said.find("MQClient - " + std::to_string(dropped) + " unread messages dropped from a filling queue\n"))
+        << said;
+  }
   std::unique_ptr<MQFactory> factory;
   MQClient* client = nullptr;
 };
@@ -279,18 +297,7 @@ TEST_F(QueueLinkTest, UnreadMessagesDoNotFillTheQueueUntilEventsAreLost) {
   int sent = 0;
   while (Send(q, sent % 2 == 0 ? 15 : 10, {0, kSwitch, sent, 0, 1, 2})) ++sent;
   ASSERT_GT(sent, 100);
-  CaptureStderr();
-  for (int i = 0; i < MQClient::kFillCheckEvery; ++i) {
-    ConfigEvent e;
-    EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
-  }
-  manager->SetInt(kSwitch, 0);
-  ConfigEvent e;
-  EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
-  EXPECT_EQ(kSwitch, e.GetParamID());
-  EXPECT_EQ(0, e.GetIntValue());
-  EXPECT_NE(std::string::npos, GetCapturedStderr().find("MQClient - " + std::to_string(sent) +
-                                                          " unread messages dropped from a filling queue\n"));
+  ExpectAChangeAfterTheDrop(sent);
 }
 
 // Messages of a type no operation reads (a confused or hostile peer's, 682
@@ -318,21 +325,7 @@ TEST_P(UnreadTypeTest, UnreadMessagesOfAnyTypeDoNotKeepChangesOut) {
   int sent = 0;
   while (Send(q, 99, std::vector<int32_t>(GetParam().words, sent))) ++sent;
   ASSERT_GT(sent, 600);
-  CaptureStderr();
-  for (int i = 0; i < MQClient::kFillCheckEvery; ++i) {
-    ConfigEvent e;
-    EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
-  }
-  manager->SetInt(kSwitch, 0);
-  ConfigEvent e;
-  EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
-  EXPECT_EQ(kSwitch, e.GetParamID());
-  EXPECT_EQ(0, e.GetIntValue());
-  const int dropped = std::min(sent, MQClient::kMaxFoldedEvents);
-  const std::string said = GetCapturedStderr();
-  EXPECT_NE(std::string::npos,
-            said.find("MQClient - " + std::to_string(dropped) + " unread messages dropped from a filling queue\n"))
-      << said;
+  ExpectAChangeAfterTheDrop(std::min(sent, MQClient::kMaxFoldedEvents));
   EXPECT_EQ(GetParam().strayBody, !TakeWords(q, 35).empty());
 }
 
