@@ -218,8 +218,8 @@ class KR9Sim {
   char* CaptureRoom();
   void CaptureLineDone(size_t bytes);
   void FlushCapture();
-  // Process mode: SIGTERM and SIGINT (unless ignored) write the capture
-  // buffer, then end the process by the signal as before.
+  // Process mode: SIGTERM and SIGINT (unless ignored or handled already)
+  // write the capture buffer, then end the process by the signal as before.
   void InstallStopHandlers();
   static void WriteCaptureOnStop(int signal);
   void ApplyBoard(const Step& step);
