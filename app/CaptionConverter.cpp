@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -52,6 +53,9 @@ int32_t ConversionFromCard(uint32_t reg131) {
 // Start-up reads wait for the manager as long as it takes; after this long
 // the console says what the converter waits for.
 const long kManagerNoticeMs = 5000;
+// A read whose answer is lost (taken by another client of the same queue,
+// or dropped by a full one) never gets it: it is asked again this often.
+const long kStartUpResendMs = 5000;
 const long kStartUpPollMs = 2;
 // How often a read waiting for its answer looks whether its request can
 // still be answered (the queues it went by are still there).
@@ -91,30 +95,41 @@ void NoticeWaiting(const CTimeVal& since, bool* noticed) {
 }
 
 // A start-up read that is never taken as 0 when it failed: the request is
-// sent again once the client has re-opened its queues.
+// sent again once the client has re-opened its queues, and while its answer
+// does not come. A late answer to an earlier request of the read counts.
 int StartUpRead(int paramID, const CTimeVal& since, bool* noticed) {
   MQClient* client = dynamic_cast<MQClient*>(g_config);
   if (client == nullptr) return g_config->GetConfigParam(paramID);
+  // The last requests of this read; as many as the client keeps answers of
+  // when it drops what fills its queue.
+  const int kAskedKept = 4;
+  int asked[kAskedKept];
+  int askedCount = 0;
   for (;;) {
     const int request = client->RequestConfigParam(paramID);
+    if (request >= 0) asked[askedCount++ % kAskedKept] = request;
+    const int* const askedEnd = asked + std::min(askedCount, kAskedKept);
     CTimeVal sent;
+    CTimeVal looked;
     while (request >= 0) {
       int requestID = 0;
       int value = 0;
       const int got = client->TakeConfigParamReply(&requestID, nullptr, &value);
-      if (got == 1 && requestID == request) return value;
+      if (got == 1 && std::find(static_cast<const int*>(asked), askedEnd, requestID) != askedEnd) return value;
       if (got == -1) break;
       if (got == 0) {
         NoticeWaiting(since, noticed);
-        if (sent.get_elapsed_ms() >= kLinkLookMs) {
-          sent.start();
+        if (sent.get_elapsed_ms() >= kStartUpResendMs) break;
+        if (looked.get_elapsed_ms() >= kLinkLookMs) {
+          looked.start();
           if (!client->CheckLink()) break;
         }
         PauseMs(kStartUpPollMs);
       }
     }
-    // Not sent, or its answer cannot come: the client re-opens its queues
-    // (once a second) and the request goes again.
+    // Not sent, its answer cannot come or it is overdue: the client re-opens
+    // its queues (once a second) when they are gone, and the request goes
+    // again.
     NoticeWaiting(since, noticed);
     PauseMs(kStartUpPollMs);
   }

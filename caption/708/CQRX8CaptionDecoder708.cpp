@@ -741,7 +741,9 @@ int CQRX8CaptionDecoder708::DebugParseCDPServiceInfo(const uint8_t* data, int p,
   } else {
     const uint8_t s = data[p + 1];
     const int count = s & 0x0F;
-    if (!cdp::SvcInfoSectionFits(p, count, dcSize)) {
+    // The check asks for two bytes behind the section, where a complete
+    // packet has its footer; the parser's own walk takes one.
+    if (p + cdp::SvcInfoSectionSize(count) + 2 > dcSize) {
       debug.Print(kDebugErrors,
                   "DebugParseCDPServiceInfo() Error: not enough data remaining in CDP (%d) to "
                   "parse ccsvcinfo_section!\n",

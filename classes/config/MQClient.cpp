@@ -139,7 +139,12 @@ void MQClient::DropUnreadWhenFilling() {
   _EmptyPolls = 0;
   msqid_ds ds;
   memset(&ds, 0, sizeof ds);
-  if (msgctl(_ClientQ, IPC_STAT, &ds) == -1 || ds.msg_cbytes * 2 < ds.msg_qbytes) return;
+  // A queue fills by its bytes or by its message count (the kernel allows
+  // as many messages as bytes).
+  if (msgctl(_ClientQ, IPC_STAT, &ds) == -1 ||
+      (ds.msg_cbytes * 2 < ds.msg_qbytes && ds.msg_qnum * 2 < ds.msg_qbytes)) {
+    return;
+  }
   // Only while no exchange waits for its reply: replies left then are stale.
   if (_Semaphore != nullptr && sem_trywait(_Semaphore) != 0) return;
   struct {
@@ -149,12 +154,26 @@ void MQClient::DropUnreadWhenFilling() {
   int dropped = 0;
   ConfigReply kept[kAwaitedReplies];
   int keptCount = 0;
-  // Every type below the change events: replies and polled values nobody
-  // took. The events themselves are the poll's own to take.
+  // Everything the client never takes, in the order it came: replies and
+  // polled values nobody took and messages of types no operation reads.
+  // The change events are the poll's own: this pass has just found none,
+  // so one met here came meanwhile, behind what is dropped, and the drop
+  // ends there. A string change's body is passed over where it lies.
   for (;;) {
     if (dropped >= kMaxFoldedEvents) break;
-    const ssize_t got = msgrcv(_ClientQ, &scrap, sizeof scrap.text, -(kMsgIntEvent - 1), IPC_NOWAIT | MSG_NOERROR);
+    const ssize_t got = msgrcv(_ClientQ, &scrap, sizeof scrap.text, kMsgStringEvent + 1,
+                               IPC_NOWAIT | MSG_NOERROR | MSG_EXCEPT);
     if (got == -1) break;
+    if (scrap.mtype == kMsgIntEvent && got == static_cast<ssize_t>(kConfigReplyText)) {
+      // The oldest change waiting: held, so it goes out ahead of any later one.
+      memcpy(static_cast<void*>(&_HeldEvent), &scrap, sizeof(long) + kConfigReplyText);
+      _EventPending = 1;
+      break;
+    }
+    if (scrap.mtype == kMsgStringEvent && got == static_cast<ssize_t>(kStreamHeaderText)) {
+      msgsnd(_ClientQ, &scrap, kStreamHeaderText, IPC_NOWAIT);  // back for the poll's stream read
+      break;
+    }
     if (scrap.mtype == kMsgGetReply && got == static_cast<ssize_t>(kConfigReplyText) && keptCount < kAwaitedReplies) {
       ConfigReply reply;
       memcpy(static_cast<void*>(&reply), &scrap, sizeof(long) + kConfigReplyText);
@@ -595,6 +614,11 @@ int MQClient::WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs) {
 
     _RepeatCount = 0;
     DropUnreadWhenFilling();
+    if (_EventPending) {  // a change the drop met
+      DeliverInteger(event, _HeldEvent);
+      _EventPending = 0;
+      return 1;
+    }
     if (timeoutMs == 0 || _StopRequested) return 0;
     if (timeoutMs != -1 && watch.get_elapsed_ms() > timeoutMs) return 0;
     if (pollMs > 0) {

@@ -54,7 +54,12 @@ void MQFactory::Init() {
     key = _Keys.fallbackKey;
   }
   _ConfigMgrQ = msgget(key, IPC_CREAT | MQKeyScheme::kQueueMode);
-  if (_ConfigMgrQ == -1) perror("MQFactory::Init(): _ConfigMgrQ initialization failed");
+  if (_ConfigMgrQ == -1) {
+    perror("MQFactory::Init(): _ConfigMgrQ initialization failed");
+  } else if (!MQKeyScheme::TrustedOrSaid(_ConfigMgrQ)) {
+    _ConfigMgrQ = -1;
+    _ManagerRefused = true;
+  }
 }
 
 int MQFactory::Init(std::string connection) {
@@ -62,8 +67,9 @@ int MQFactory::Init(std::string connection) {
   if (MQKeyScheme::KeyFileMissing(path)) return -1;  // Connect says so
   const key_t key = _Keys.KeyOf(path);
   const int id = msgget(key, IPC_CREAT | MQKeyScheme::kQueueMode);
+  _ClientRefused = id != -1 && !MQKeyScheme::TrustedOrSaid(id);
   if (id == -1) fprintf(stderr, "MQFactory::Init() %s initialization failed\n", path);
-  return id;
+  return _ClientRefused ? -1 : id;
 }
 
 int MQFactory::GetClientID(std::string connection) {
@@ -95,6 +101,7 @@ MQClient* MQFactory::Connect(std::string connection) {
   if (it != _Clients.end()) return it->second;
   const int managerQ = GetConfigMgrQ(connection);
   const int clientQ = GetClientQ(connection);
+  const bool refused = _ManagerRefused || _ClientRefused;
   const int clientID = GetClientID(connection);
   const std::string keyPath = GetKeyPath(connection);
   if (MQKeyScheme::KeyFileMissing(keyPath)) fprintf(stderr, "MQFactory - no key file %s\n", keyPath.c_str());
@@ -106,6 +113,9 @@ MQClient* MQFactory::Connect(std::string connection) {
   client->_ManagerKeyPath = _ManagerPath;
   client->_ClientKeyPath = keyPath;
   client->_CanReopen = true;
+  // A queue refused for who made it: no link yet, as before the manager
+  // comes, and the client keeps trying to open trusted ones.
+  if (refused) client->_LinkLost = true;
   _Clients[connection] = client;
   return client;
 }

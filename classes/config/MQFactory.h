@@ -63,6 +63,10 @@ class MQFactory {
   std::string _ManagerPath;
   std::string _ClientPaths[9];  // by client ID; "" where there is no key file
   int _ConfigMgrQ;
+  // Queues found but not trusted: the manager's at construction, a client's
+  // at the last Init of a connection.
+  bool _ManagerRefused = false;
+  bool _ClientRefused = false;
   std::map<std::string, MQClient*> _Clients;
   std::shared_ptr<MQExchangeLock> _Shared;
   sem_t* _Semaphore;

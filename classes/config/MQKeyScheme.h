@@ -31,8 +31,19 @@ struct MQKeyScheme {
   // the queue of every process that lacks its file.
   static bool KeyFileMissing(const std::string& path);
   // msgget with IPC_CREAT and kQueueMode of a path's key; -1 without a
-  // queue, also when the key file is missing.
+  // queue, also when the key file is missing or the queue is not trusted.
   int OpenQueue(const std::string& path) const;
+
+  // Whether a queue may carry the configuration: its permission bits grant
+  // nothing beyond kQueueMode, and its owner and its maker are each this
+  // process's user, root, or in one of this process's groups (a queue that
+  // existed may have been made by anyone; its maker keeps access even after
+  // handing it to another owner). *owner and *mode, when given, tell the
+  // user that failed the test (or the owner) and the permission bits.
+  static bool QueueTrusted(int queue, int* owner = nullptr, int* mode = nullptr);
+  // QueueTrusted; a queue refused is said once: "MQClient - configuration
+  // queue ID not trusted (owner UID, mode MODE)".
+  static bool TrustedOrSaid(int queue);
 
   // Key file of the configuration manager's request queue.
   static const char* ManagerKeyFile();

@@ -1,5 +1,8 @@
 #include "platform/kr9/KR9Sim.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,7 +20,6 @@ namespace kr9sim {
 
 namespace {
 
-constexpr size_t kCaptureBufferBytes = 64u << 10;
 // The longest capture line: its words and 255 CDP bytes in hex.
 constexpr size_t kCaptureLineBytes = 96 + 2 * 256;
 
@@ -71,6 +73,24 @@ void SleepUntilWall(int64_t us) {
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
   }
 }
+
+// write(2) until done or failed: async-signal-safe, for the stop handler too.
+void WriteAll(int fd, const char* data, size_t bytes) {
+  while (bytes > 0) {
+    const ssize_t n = write(fd, data, bytes);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += n;
+    bytes -= static_cast<size_t>(n);
+  }
+}
+
+constexpr int kStopSignals[] = {SIGTERM, SIGINT};
+
+// The card whose capture the stop handler writes.
+std::atomic<KR9Sim*> s_stopCard{nullptr};
 
 std::string DirectoryOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -282,35 +302,76 @@ void KR9Sim::SetEndHandler(void (*handler)()) { endHandler_ = handler; }
 
 bool KR9Sim::OpenCapture(const std::string& path) {
   CloseCapture();
-  capture_ = std::fopen(path.c_str(), "w");
   // Lines gather in the card's buffer and go out a buffer at a time, unless
   // frames are paced in real time.
-  if (capture_) captureBuffer_.resize(kCaptureBufferBytes);
-  captureUsed_ = 0;
-  return capture_ != nullptr;
+  captureUsed_.store(0, std::memory_order_release);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  captureFd_.store(fd, std::memory_order_release);
+  return fd >= 0;
 }
 
 char* KR9Sim::CaptureRoom() {
-  if (captureBuffer_.size() - captureUsed_ < kCaptureLineBytes) FlushCapture();
-  return captureBuffer_.data() + captureUsed_;
+  if (kCaptureBufferBytes - captureUsed_.load(std::memory_order_relaxed) < kCaptureLineBytes) {
+    FlushCapture();
+  }
+  return captureBuffer_ + captureUsed_.load(std::memory_order_relaxed);
 }
 
 void KR9Sim::CaptureLineDone(size_t bytes) {
-  captureUsed_ += bytes;
+  // Release: a stop handler that sees the count sees the line's bytes.
+  captureUsed_.store(captureUsed_.load(std::memory_order_relaxed) + bytes, std::memory_order_release);
   if (realtime_ || freeRun_) FlushCapture();
 }
 
 void KR9Sim::FlushCapture() {
-  if (!capture_) return;
-  if (captureUsed_ > 0) std::fwrite(captureBuffer_.data(), 1, captureUsed_, capture_);
-  captureUsed_ = 0;
-  std::fflush(capture_);
+  const int fd = captureFd_.load(std::memory_order_relaxed);
+  if (fd < 0) return;
+  const size_t used = captureUsed_.load(std::memory_order_relaxed);
+  if (used == 0) return;
+  // A stop signal between the write and the reset would write the lines
+  // twice.
+  sigset_t stops, kept;
+  if (stopHandlers_) {
+    sigemptyset(&stops);
+    for (int signal : kStopSignals) sigaddset(&stops, signal);
+    pthread_sigmask(SIG_BLOCK, &stops, &kept);
+  }
+  WriteAll(fd, captureBuffer_, used);
+  captureUsed_.store(0, std::memory_order_release);
+  if (stopHandlers_) pthread_sigmask(SIG_SETMASK, &kept, nullptr);
 }
 
 void KR9Sim::CloseCapture() {
   FlushCapture();
-  if (capture_) std::fclose(capture_);
-  capture_ = nullptr;
+  const int fd = captureFd_.exchange(-1);
+  if (fd >= 0) close(fd);
+}
+
+void KR9Sim::InstallStopHandlers() {
+  s_stopCard = this;
+  for (int signal : kStopSignals) {
+    struct sigaction now;
+    if (sigaction(signal, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) continue;
+    struct sigaction stop;
+    std::memset(&stop, 0, sizeof stop);
+    stop.sa_handler = &KR9Sim::WriteCaptureOnStop;
+    sigemptyset(&stop.sa_mask);
+    for (int other : kStopSignals) sigaddset(&stop.sa_mask, other);
+    stop.sa_flags = SA_RESETHAND;  // the default action again once the buffer is out
+    if (sigaction(signal, &stop, nullptr) == 0) stopHandlers_ = true;
+  }
+}
+
+void KR9Sim::WriteCaptureOnStop(int signal) {
+  const int savedErrno = errno;
+  if (KR9Sim* card = s_stopCard.load()) {
+    const int fd = card->captureFd_.load(std::memory_order_acquire);
+    if (fd >= 0) WriteAll(fd, card->captureBuffer_, card->captureUsed_.load(std::memory_order_acquire));
+  }
+  // Blocked until the handler returns, then the default action ends the
+  // process as the signal would have.
+  raise(signal);
+  errno = savedErrno;
 }
 
 void KR9Sim::SetRealtime(bool on) {
@@ -354,9 +415,13 @@ void KR9Sim::LoadEnvironment() {
   const char* realtime = std::getenv("KR9_SIM_REALTIME");
   SetRealtime(realtime && std::strcmp(realtime, "1") == 0);
   const char* capture = std::getenv("KR9_SIM_CAPTURE");
-  if (capture && *capture && !OpenCapture(capture)) {
-    std::fprintf(stderr, "kr9sim: cannot open capture file %s: %s\n", capture,
-                 std::strerror(errno));
+  if (capture && *capture) {
+    if (OpenCapture(capture)) {
+      InstallStopHandlers();
+    } else {
+      std::fprintf(stderr, "kr9sim: cannot open capture file %s: %s\n", capture,
+                   std::strerror(errno));
+    }
   }
   const char* script = std::getenv("KR9_SIM_SCRIPT");
   if (!script || !*script) {
@@ -568,7 +633,7 @@ void KR9Sim::SwitchWritten(uint32_t before, uint32_t after) {
   const int64_t frame = currentFrame_ < 0 ? 0 : currentFrame_;
   const int on = (after & qrx8reg::kTranslatorSwitchBit) ? 1 : 0;
   if (recording_) switchChanges_.emplace_back(frame, on);
-  if (capture_) {
+  if (captureFd_.load(std::memory_order_relaxed) >= 0) {
     char* line = CaptureRoom();
     const int n = std::snprintf(line, kCaptureLineBytes, "frame=%lld switch=%d\n",
                                 static_cast<long long>(frame), on);
@@ -594,7 +659,7 @@ void KR9Sim::Commit(uint32_t control) {
     p.cdp.assign(bytes, bytes + dc);
     packets_.push_back(std::move(p));
   }
-  if (capture_) {
+  if (captureFd_.load(std::memory_order_relaxed) >= 0) {
     // frame=<n> buffer=<b> did=0x<hh> sdid=0x<hh> dc=<n> cdp=<hex>
     char* const line = CaptureRoom();
     char* p = line;

@@ -3,6 +3,7 @@
 // includes this header.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -217,6 +218,10 @@ class KR9Sim {
   char* CaptureRoom();
   void CaptureLineDone(size_t bytes);
   void FlushCapture();
+  // Process mode: SIGTERM and SIGINT (unless ignored or handled already)
+  // write the capture buffer, then end the process by the signal as before.
+  void InstallStopHandlers();
+  static void WriteCaptureOnStop(int signal);
   void ApplyBoard(const Step& step);
   void ChangeRate(int rate);
   // Applies the settings queued before the next frame; true when a frame
@@ -272,9 +277,14 @@ class KR9Sim {
   uint32_t eventCount_ = 0;
 
   void (*endHandler_)() = nullptr;
-  FILE* capture_ = nullptr;
-  std::vector<char> captureBuffer_;  // lines not yet written to capture_
-  size_t captureUsed_ = 0;
+  // The capture file and the lines not yet written to it. A stop signal's
+  // handler writes what the buffer holds, so the count is published after
+  // each line and the descriptor after the open.
+  static constexpr size_t kCaptureBufferBytes = 64u << 10;
+  std::atomic<int> captureFd_{-1};
+  char captureBuffer_[kCaptureBufferBytes];
+  std::atomic<size_t> captureUsed_{0};
+  bool stopHandlers_ = false;  // SIGTERM and SIGINT write the buffer first
   bool realtime_ = false;
   bool wallAnchored_ = false;
   int64_t wallAnchorUs_ = 0;

@@ -165,7 +165,10 @@ bool KR9SimMcc::Reader::Next(Step* step, std::string* error) {
     const int64_t at = KR9SimScc::TimecodeToFrame(tc_, countRate_);
     if (at < 0) return Fail("bad timecode '" + line.substr(0, tab) + "'", error);
     if (first_ < 0) first_ = at;
-    if (at < first_) return Fail("timecode " + line.substr(0, tab) + " goes back", error);
+    // Equal timecodes (two packets of one frame) take the next frame; one
+    // behind the line before is refused, as in an SCC file.
+    if (at < previous_) return Fail("timecode " + line.substr(0, tab) + " goes back", error);
+    previous_ = at;
     packet_.clear();
     if (!DecodePacket(line, tab + 1, line.size(), &packet_)) {
       return Fail("bad packet text (hex pairs and the letters G to U and Z)", error);

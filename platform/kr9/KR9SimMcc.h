@@ -18,9 +18,10 @@ class KR9SimMcc {
   // Appends the frames of the file to *steps. Timecodes count at the file's
   // "Time Code Rate" (at the frame-rate index rate when the file names none);
   // a gap between timecodes becomes frames without caption data, and a line
-  // at or before the frame already reached takes the next frame. A packet
-  // other than a CDP (DID 0x61, SDID 0x01) gives a frame without one. On
-  // failure *error holds "line N: message" and nothing is appended.
+  // at or before the frame already reached takes the next frame; a timecode
+  // behind the line before is refused. A packet other than a CDP (DID 0x61,
+  // SDID 0x01) gives a frame without one. On failure *error holds "line N:
+  // message" and nothing is appended.
   static bool Load(const std::string& path, int rate, std::vector<Step>* steps,
                    std::string* error);
   static bool Parse(const std::string& text, int rate, std::vector<Step>* steps,
@@ -54,6 +55,7 @@ class KR9SimMcc {
     std::vector<uint8_t> packet_;
     bool header_ = false;
     int64_t first_ = -1;  // frame number of the first timecode
+  int64_t previous_ = -1;  // frame number of the previous timecode
     int64_t played_ = 0;  // frames given since the first timecode
     bool pending_ = false;  // the line read last still gives its frame
   };

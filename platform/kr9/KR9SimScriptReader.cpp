@@ -80,7 +80,7 @@ bool KR9SimScriptReader::Next(Step* step, std::string* error) {
     std::string message;
     bool gave = false;
     if (!Directive(step, &gave, &message)) {
-      *error = std::to_string(lines_.LineNumber()) + ": " + message;
+      *error = std::to_string(lines_.LineNumber()) + ": " + KR9SimTextFile::Printable(message);
       return false;
     }
     if (gave) return true;
@@ -101,7 +101,9 @@ bool KR9SimScriptReader::CaptionNext(Step* step, bool* failed, std::string* erro
   mcc_.reset();
   if (!message.empty()) {
     *failed = true;
-    *error = std::to_string(captionLine_) + ": " + captionName_ + ": " + message;
+    // The caption file's message is printable already.
+    *error = std::to_string(captionLine_) + ": " + KR9SimTextFile::Printable(captionName_) + ": " +
+             message;
   }
   return false;
 }

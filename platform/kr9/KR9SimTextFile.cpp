@@ -104,8 +104,24 @@ bool KR9SimTextFile::LineReader::NextFromFile(std::string* line) {
 bool KR9SimTextFile::LineReader::Fail(const std::string& message, std::string* error,
                                       int line) const {
   if (line <= 0) line = lineNumber_ > 0 ? lineNumber_ : 1;
-  *error = "line " + std::to_string(line) + ": " + message;
+  *error = "line " + std::to_string(line) + ": " + Printable(message);
   return false;
+}
+
+std::string KR9SimTextFile::Printable(const std::string& text) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F) {
+      out += c;
+    } else {
+      const char escaped[4] = {'\\', 'x', kDigits[b >> 4], kDigits[b & 0xF]};
+      out.append(escaped, sizeof escaped);
+    }
+  }
+  return out;
 }
 
 bool KR9SimTextFile::LineReader::NextCaptionLine(std::string* line) {

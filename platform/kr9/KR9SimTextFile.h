@@ -77,6 +77,11 @@ class KR9SimTextFile {
   // The value of a hex digit, -1 for any other character.
   static int HexDigit(char c) { return kKR9SimHex.value[static_cast<unsigned char>(c)]; }
 
+  // Text of a file for a console message: control and non-ASCII bytes as
+  // \xNN, so a NUL does not end the line and no escape sequence reaches the
+  // terminal.
+  static std::string Printable(const std::string& text);
+
   // Frames of a timecoded file: the line whose timecode lies start frames
   // after the first plays at frame start; frames up to it that no line gave
   // go out as one step without caption bytes, with the pairs of idle: true,

@@ -304,6 +304,31 @@ TEST(CaptionDecoder608, CachedImageFollowsBackground) {
   EXPECT_EQ(f.store, g.store);
 }
 
+// Every 608 colour at its BT.601 levels, as the cell's bytes show it: an
+// underlined space draws its background on line 0 and its foreground on
+// line 22, each pixel pair as Cb Y Cr Y.
+TEST(CaptionDecoder608, ColourLevels) {
+  const struct {
+    uint32_t colour;
+    const char* cbYCrY;
+  } colours[] = {
+      {kColor608White, "80 B4 80 B4"},  {kColor608Green, "48 70 3A 70"},
+      {kColor608Blue, "F0 29 6E 29"},   {kColor608Cyan, "9C 83 2C 83"},
+      {kColor608Red, "5A 51 F0 51"},    {kColor608Yellow, "2C A2 8E A2"},
+      {kColor608Magenta, "B8 54 C6 54"}, {kColor608Black, "80 0A 80 0A"},
+  };
+  for (const auto& fg : colours) {
+    const auto& bg = colours[(fg.colour + 3) % 8];
+    SCOPED_TRACE(fg.cbYCrY);
+    TestDecoder d;  // a fresh cache: its image keeps the background of its first use
+    Frame f(720, 486, 1440);
+    const CellAttributes word = Word(fg.colour, bg.colour, cell_attr::kUnderline);
+    d.DrawCaptionChar(' ', &word, f.data(), &f.raster, kFormat, 72, 46, 1440);
+    EXPECT_EQ(Rep(bg.cbYCrY, 9), f.Line(46, 144, 36));
+    EXPECT_EQ(Rep(fg.cbYCrY, 9), f.Line(46 + 22, 144, 36));
+  }
+}
+
 // --- Layout ------------------------------------------------------------
 
 TEST(CaptionDecoder608, LayoutPerRaster) {

@@ -2,6 +2,7 @@
 // decoder.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,9 +235,22 @@ TEST_F(ValidatorTest, ServiceInfoRecordTakesSixBitNumbers) {
   EXPECT_EQ(1, info.entries[1].fieldOrServiceNumber & 1);
   EXPECT_EQ(1, info.entries[1].easy_reader);
   EXPECT_EQ(0, info.entries[1].wide_aspect_ratio);
-  // One byte must follow the entries, the same rule as the decoder's parser.
-  EXPECT_EQ(1, d->DebugParseCDPServiceInfo(s.data(), 0, 17, &next, &info, nullptr));
-  EXPECT_EQ(0, d->DebugParseCDPServiceInfo(s.data(), 0, 16, &next, &info, nullptr));
+  // The validator wants two bytes after the entries (where a complete
+  // packet has its footer); one is refused with the error flag raised.
+  EXPECT_EQ(1, d->DebugParseCDPServiceInfo(s.data(), 0, 18, &next, &info, nullptr));
+  d->SetDebugFlags(kDebugErrors);
+  for (int size : {17, 16}) {
+    SCOPED_TRACE(size);
+    testlines::Lines().clear();
+    int flag = 0;
+    CDPSvcInfoInfo untouched;
+    std::memset(&untouched, 0xA5, sizeof untouched);
+    EXPECT_EQ(0, d->DebugParseCDPServiceInfo(s.data(), 0, size, &next, &untouched, &flag));
+    EXPECT_EQ(1, flag);
+    EXPECT_EQ(0xA5, untouched.ccsvcinfo_id);
+    EXPECT_TRUE(Printed("DebugParseCDPServiceInfo() Error: not enough data remaining in CDP (" +
+                        std::to_string(size) + ") to parse ccsvcinfo_section!\n"));
+  }
 }
 
 TEST_F(ValidatorTest, SectionDumps) {

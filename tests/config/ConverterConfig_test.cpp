@@ -4,7 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <signal.h>
 #include <sys/msg.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -228,6 +232,132 @@ TEST_F(ConverterStartUpTest, AStartUpReadLostWithTheManagersQueueIsAskedAgain) {
   const std::string err = GetCapturedStderr();
   EXPECT_EQ(1, g_captionState.translateEnable);
   EXPECT_EQ(1u, Count(err, "MQClient - configuration queue lost (errno ")) << err;
+  EXPECT_EQ(1u, Count(err, "MQClient - configuration queue reopened\n")) << err;
+}
+
+// The answer to a start-up read is lost (another converter on the same
+// queue took it, or a full queue dropped it): the read is asked again
+// every 5 s while it waits, so the converter still starts.
+TEST_F(ConverterStartUpTest, AStartUpReadWhoseAnswerIsLostIsAskedAgain) {
+  ConfigManagerStandIn::Faults lose;
+  lose.dropReplies = 1;
+  StartManager().SetFaults(lose);
+  manager->SeedInt(eParamID_ClosedCaptionEnable, 1);
+  CaptureStderr();
+  std::atomic<int> started{-2};
+  std::thread converter([&] { started = CaptionConverterStart(); });
+  const auto t0 = Clock::now();
+  while (started == -2 && MsSince(t0) < 12000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const int byItself = started;
+  if (started == -2) msgctl(ClientQueue(4), IPC_RMID, nullptr);  // frees the waiting read
+  converter.join();
+  GetCapturedStderr();
+  EXPECT_EQ(1, byItself);
+  EXPECT_EQ(1, g_captionState.translateEnable);
+  const auto log = manager->Requests();
+  ASSERT_EQ(3u, log.size());
+  EXPECT_EQ(0x79060000, log[0].words[1]);
+  EXPECT_EQ(0x79060000, log[1].words[1]);  // asked again, with a request of its own
+  EXPECT_NE(log[0].words[3], log[1].words[3]);
+  EXPECT_EQ(0x79090000, log[2].words[1]);
+}
+
+// The receive of the translator switch's read fails (its queue removed while
+// it waits): the switch is asked again of the manager that answers, never
+// taken as 0 (off).
+TEST_F(ConverterStartUpTest, AFailedReadOfTheSwitchIsAskedAgainNotTakenAsOff) {
+  const int managerQ = ManagerQueue();
+  const int clientQ = ClientQueue(4);
+  CaptureStderr();
+  std::atomic<int> started{-2};
+  std::thread converter([&] { started = CaptionConverterStart(); });
+  // A peer answers the conversion-mode read and takes the switch read.
+  std::vector<int32_t> read;
+  for (const int param : {0x79060000, 0x79090000}) {
+    const auto t0 = Clock::now();
+    while ((read = TakeWords(managerQ)).empty() && MsSince(t0) < 3000)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(6u, read.size());
+    EXPECT_EQ(param, read[2]);
+    if (param == 0x79060000) {
+      ASSERT_TRUE(Send(clientQ, 10, {0, param, 3, read[4], 1, 0}));
+    }
+  }
+  ASSERT_EQ(0, msgctl(clientQ, IPC_RMID, nullptr));
+  StartManager().SeedInt(eParamID_ClosedCaptionEnable, 1);
+  const auto t0 = Clock::now();
+  while (started == -2 && MsSince(t0) < 5000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const int byItself = started;
+  if (started == -2) msgctl(ClientQueue(4), IPC_RMID, nullptr);
+  converter.join();
+  const std::string err = GetCapturedStderr();
+  EXPECT_EQ(1, byItself);
+  EXPECT_EQ(1, g_captionState.translateEnable);
+  EXPECT_THAT(err, HasSubstr("g_captionState.translateEnable is 1\n"));
+  EXPECT_EQ(1u, Count(err, "MQClient - configuration queue lost (errno ")) << err;
+}
+
+// A second local user makes both queues open to all before the converter
+// and the manager start, and answers the converter's reads with the switch
+// off. The converter uses neither queue, takes no answer from them and waits
+// as for a manager not there yet; once they are gone and the manager has
+// made its own, it starts with the manager's values.
+TEST_F(ConverterStartUpTest, QueuesMadeByAnotherUserAreRefusedAndTheirAnswersNeverTaken) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const key_t managerKey = keys.KeyOf(keys.PathOf(MQKeyScheme::ManagerKeyFile()));
+  const key_t clientKey = keys.KeyOf(keys.PathOf(MQKeyScheme::ClientKeyFile(4)));
+  int ready[2];
+  ASSERT_EQ(0, pipe(ready));
+  const pid_t stranger = fork();
+  ASSERT_GE(stranger, 0);
+  if (stranger == 0) {
+    close(ready[0]);
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+    const int managerQ = msgget(managerKey, IPC_CREAT | IPC_EXCL | 0666);
+    const int clientQ = msgget(clientKey, IPC_CREAT | IPC_EXCL | 0666);
+    if (managerQ == -1 || clientQ == -1 || write(ready[1], "r", 1) != 1) _exit(11);
+    for (;;) {  // every read answered with 0: the switch off, the conversion "uninitialized"
+      ConfigRequest r;
+      if (msgrcv(managerQ, &r, kConfigRequestText, 0, 0) == -1) _exit(12);
+      ConfigReply reply;
+      reply.mtype = kMsgGetReply;
+      reply.paramID = r.w2;
+      reply.requestID = r.w4;
+      msgsnd(clientQ, &reply, kConfigReplyText, IPC_NOWAIT);
+    }
+  }
+  close(ready[1]);
+  char c;
+  ASSERT_EQ(1, read(ready[0], &c, 1));
+  close(ready[0]);
+  const int strangerQ[2] = {msgget(managerKey, 0), msgget(clientKey, 0)};
+
+  CaptureStderr();
+  std::atomic<int> started{-2};
+  std::thread converter([&] { started = CaptionConverterStart(); });
+  // Long enough for a start-up on the stranger's queues and for the first
+  // retry a second later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const int whileThere = started;
+  kill(stranger, SIGKILL);
+  waitpid(stranger, nullptr, 0);
+  for (int q : strangerQ) EXPECT_EQ(0, msgctl(q, IPC_RMID, nullptr));
+  StartManager().SeedInt(eParamID_ClosedCaptionEnable, 1);
+  const auto t0 = Clock::now();
+  while (started == -2 && MsSince(t0) < 5000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (started == -2) msgctl(ClientQueue(4), IPC_RMID, nullptr);  // frees the waiting read
+  converter.join();
+  const std::string err = GetCapturedStderr();
+  EXPECT_EQ(-2, whileThere);
+  EXPECT_EQ(1, started.load());
+  EXPECT_EQ(1, g_captionState.translateEnable);
+  EXPECT_THAT(err, HasSubstr("g_captionState.translateEnable is 1\n"));
+  for (int q : strangerQ) {
+    EXPECT_EQ(1u, Count(err, "MQClient - configuration queue " + std::to_string(q) +
+                                 " not trusted (owner 65534, mode 666)\n"))
+        << err;
+  }
+  EXPECT_EQ(0u, Count(err, "MQClient - configuration queue lost")) << err;
   EXPECT_EQ(1u, Count(err, "MQClient - configuration queue reopened\n")) << err;
 }
 

@@ -4,11 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,8 +52,13 @@ class ConverterProcessTest : public QueueTest {
   };
   Run RunConverter(int translateEnable) {
     Run run;
-    const std::string errPath = keyDir.Dir() + "/stderr.txt";
-    const std::string outPath = keyDir.Dir() + "/stdout.txt";
+    const pid_t pid = StartConverter(translateEnable);
+    waitpid(pid, &run.status, 0);
+    Collect(&run);
+    return run;
+  }
+  // beforeGo runs once the manager answers, before the converter starts.
+  pid_t StartConverter(int translateEnable, const std::function<void()>& beforeGo = nullptr) {
     int go[2];
     EXPECT_EQ(0, pipe(go));
     const pid_t pid = fork();
@@ -57,9 +66,9 @@ class ConverterProcessTest : public QueueTest {
       close(go[1]);
       char c;
       if (read(go[0], &c, 1) != 1) _exit(4);
-      const int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int fd = open(ErrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(fd, 2);
-      const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int out = open(OutPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(out, 1);
       MQKeyScheme::OverrideForTesting(&keys);
       CaptionConverterMain();
@@ -67,16 +76,20 @@ class ConverterProcessTest : public QueueTest {
     }
     close(go[0]);
     StartManager().SeedInt(eParamID_ClosedCaptionEnable, translateEnable);
+    if (beforeGo) beforeGo();
     EXPECT_EQ(1, write(go[1], "g", 1));
     close(go[1]);
-    waitpid(pid, &run.status, 0);
-    std::ifstream err(errPath);
-    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    std::ifstream out(outPath);
-    run.out.assign(std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>());
+    return pid;
+  }
+  std::string ErrPath() const { return keyDir.Dir() + "/stderr.txt"; }
+  std::string OutPath() const { return keyDir.Dir() + "/stdout.txt"; }
+  void Collect(Run* run) const {
+    std::ifstream err(ErrPath());
+    run->err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    std::ifstream out(OutPath());
+    run->out.assign(std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>());
     std::ifstream in(capture);
-    for (std::string line; std::getline(in, line);) run.capture.push_back(line);
-    return run;
+    for (std::string line; std::getline(in, line);) run->capture.push_back(line);
   }
 
   std::string capture;
@@ -170,5 +183,76 @@ TEST_F(ConverterProcessTest, CaptionsOfAFrameRateOutsideTheTableAreDroppedNotSen
   }
   EXPECT_EQ(30, cdps);
 }
+
+// A converter stopped by SIGTERM or SIGINT while its capture lines wait in
+// the card's buffer (frames not paced in real time) writes them first: the
+// captions of the example, then the switch-off the manager sent meanwhile.
+class ConverterStopTest : public ConverterProcessTest, public testing::WithParamInterface<int> {
+ protected:
+  void TearDown() override {
+    if (pid > 0) {  // a failed step left it running
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    ConverterProcessTest::TearDown();
+  }
+  pid_t pid = -1;
+};
+
+TEST_P(ConverterStopTest, TheCaptureBufferIsWrittenBeforeTheProcessEnds) {
+  const int signal = GetParam();
+  // The example's frames, then more than the test waits for.
+  std::ifstream example(KR9_SOURCE_DIR "/examples/popon-hello.script");
+  const std::string script = keyDir.Dir() + "/long.script";
+  std::ofstream out(script);
+  for (std::string line; std::getline(example, line);)
+    if (line != "end") out << line << "\n";
+  out << "frames 1000000000\n";
+  out.close();
+  setenv("KR9_SIM_SCRIPT", script.c_str(), 1);
+
+  // The poll takes one change a frame: changes of two other parameters in
+  // turn hold the switch-off back until the example's captions are out.
+  pid = StartConverter(1, [this] {
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(manager->InjectIntEvent(4, 0x7F000000 + (i % 2 << 16), i));
+    ASSERT_TRUE(manager->InjectIntEvent(4, eParamID_ClosedCaptionEnable, 0));
+  });
+  const std::string applied = "#GetUIStatus - eCaptionTranslatorEnable_t changed to 0\n";
+  Run run;
+  for (int i = 0; i < 1000 && run.err.find(applied) == std::string::npos; ++i) {
+    usleep(10000);
+    Collect(&run);
+  }
+  ASSERT_NE(std::string::npos, run.err.find(applied)) << run.err;
+  ASSERT_EQ(0, kill(pid, signal));
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  pid = -1;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;  // it still ends by the signal
+
+  run = Run();
+  Collect(&run);
+  ASSERT_FALSE(run.capture.empty()) << run.err;
+  // The switch-off at frame N ends it; before it, what the uninterrupted
+  // example wrote up to frame N.
+  long off = -1;
+  ASSERT_EQ(1, std::sscanf(run.capture.back().c_str(), "frame=%ld switch=0", &off)) << run.capture.back();
+  EXPECT_GT(off, 10);  // past the example's last caption
+  std::ifstream golden(KR9_SOURCE_DIR "/tests/golden/popon-hello.golden");
+  std::vector<std::string> expected;
+  bool inCapture = false;
+  for (std::string line; std::getline(golden, line);) {
+    if (inCapture && std::atol(line.c_str() + 6) <= off) expected.push_back(line);
+    inCapture = inCapture || line == "--- capture";
+  }
+  ASSERT_FALSE(expected.empty());
+  expected.push_back(run.capture.back());
+  EXPECT_EQ(expected, run.capture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ConverterStopTest, testing::Values(SIGTERM, SIGINT),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
+                         });
 
 }  // namespace

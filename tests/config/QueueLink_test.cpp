@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -61,6 +63,24 @@ class QueueLinkTest : public QueueTest {
     }
     return false;
   }
+  // The polls of a queue filled with what the client never takes: the drop
+  // says how many it took, and the manager's next change gets through.
+  void ExpectAChangeAfterTheDrop(int dropped) {
+    CaptureStderr();
+    for (int i = 0; i < MQClient::kFillCheckEvery; ++i) {
+      ConfigEvent e;
+      EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+    }
+    manager->SetInt(kSwitch, 0);
+    ConfigEvent e;
+    EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
+    EXPECT_EQ(kSwitch, e.GetParamID());
+    EXPECT_EQ(0, e.GetIntValue());
+    const std::string said = GetCapturedStderr();
+    EXPECT_NE(std::string::npos,
+              said.find("MQClient - " + std::to_string(dropped) + " unread messages dropped from a filling queue\n"))
+        << said;
+  }
   std::unique_ptr<MQFactory> factory;
   MQClient* client = nullptr;
 };
@@ -107,6 +127,78 @@ TEST_F(QueueLinkTest, AnotherUserCanNeitherReadNorSend) {
   EXPECT_EQ(1u, Waiting(clientQ));
   EXPECT_EQ(0u, Waiting(managerQ));
 }
+
+// Another local user (nobody) makes the queues first, before the converter
+// and the manager start. Neither uses a queue whose permission bits grant
+// more than the built mode, nor one whose owner or maker is another user
+// outside this process's groups, also when its maker handed it to root
+// afterwards (IPC_SET leaves the maker able to read and send).
+struct StrangerQueue {
+  const char* name;
+  int mode;           // made with
+  int handedToUid;    // then IPC_SET to this owner, -1: kept
+  int handedToGid;
+  int shownOwner;     // in the refusal line
+  const char* shownMode;
+};
+void PrintTo(const StrangerQueue& c, std::ostream* os) { *os << c.name; }
+
+class StrangerQueueTest : public QueueLinkTest, public testing::WithParamInterface<StrangerQueue> {};
+
+TEST_P(StrangerQueueTest, AQueueMadeByAnotherUserIsNotUsed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const StrangerQueue& c = GetParam();
+  const key_t keyOf[2] = {keys.KeyOf(keys.PathOf(MQKeyScheme::ManagerKeyFile())),
+                          keys.KeyOf(keys.PathOf(MQKeyScheme::ClientKeyFile(4)))};
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+    for (key_t key : keyOf) {
+      const int q = msgget(key, IPC_CREAT | IPC_EXCL | c.mode);
+      if (q == -1) _exit(11);
+      if (c.handedToUid >= 0) {
+        msqid_ds ds;
+        if (msgctl(q, IPC_STAT, &ds) != 0) _exit(12);
+        ds.msg_perm.uid = static_cast<uid_t>(c.handedToUid);
+        ds.msg_perm.gid = static_cast<gid_t>(c.handedToGid);
+        if (msgctl(q, IPC_SET, &ds) != 0) _exit(13);
+      }
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const int stranger[2] = {msgget(keyOf[0], 0), msgget(keyOf[1], 0)};
+
+  CaptureStderr();
+  Connect();
+  EXPECT_EQ(-1, factory->GetConfigMgrQ(""));
+  EXPECT_EQ(-1, factory->GetClientQ(kConverter));
+  EXPECT_EQ(-1, client->RequestConfigParam(kSwitch));
+  ConfigEvent e;
+  EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  ConfigManagerStandIn standIn(keys);
+  EXPECT_FALSE(standIn.Start());
+  const std::string said = GetCapturedStderr();
+  for (int q : stranger) {
+    EXPECT_EQ(1u, Count(said, "MQClient - configuration queue " + std::to_string(q) + " not trusted (owner " +
+                                  std::to_string(c.shownOwner) + ", mode " + c.shownMode + ")\n"))
+        << said;
+    EXPECT_EQ(0u, Waiting(q));  // no request sent there
+  }
+  EXPECT_EQ(0u, Count(said, kLost)) << said;  // as before a manager: nothing was lost
+  EXPECT_EQ(1u, Count(said, "configmgr: the queue " + std::to_string(stranger[0]) + " is not trusted")) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strangers, StrangerQueueTest,
+    testing::Values(StrangerQueue{"OpenToAll", 0666, -1, -1, 65534, "666"},
+                    StrangerQueue{"OwnerAndGroup", 0660, -1, -1, 65534, "660"},
+                    StrangerQueue{"HandedToRoot", 0600, 0, 0, 65534, "600"},
+                    StrangerQueue{"HandedToRootsGroup", 0660, 65534, 0, 65534, "660"}),
+    [](const testing::TestParamInfo<StrangerQueue>& info) { return std::string(info.param.name); });
 
 // Without its key file a client has no queue rather than the one of key -1
 // that every process without a key file would share; once the file is
@@ -205,19 +297,42 @@ TEST_F(QueueLinkTest, UnreadMessagesDoNotFillTheQueueUntilEventsAreLost) {
   int sent = 0;
   while (Send(q, sent % 2 == 0 ? 15 : 10, {0, kSwitch, sent, 0, 1, 2})) ++sent;
   ASSERT_GT(sent, 100);
-  CaptureStderr();
-  for (int i = 0; i < MQClient::kFillCheckEvery; ++i) {
-    ConfigEvent e;
-    EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
-  }
-  manager->SetInt(kSwitch, 0);
-  ConfigEvent e;
-  EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
-  EXPECT_EQ(kSwitch, e.GetParamID());
-  EXPECT_EQ(0, e.GetIntValue());
-  EXPECT_NE(std::string::npos, GetCapturedStderr().find("MQClient - " + std::to_string(sent) +
-                                                          " unread messages dropped from a filling queue\n"));
+  ExpectAChangeAfterTheDrop(sent);
 }
+
+// Messages of a type no operation reads (a confused or hostile peer's, 682
+// of them fill the queue) once stayed for good, and the manager's change
+// events then failed to send. The drop of a filling queue takes every type
+// but the awaited replies and the change events, also when the queue is
+// full by its message count (empty messages), and past a stray body of a
+// string change, which stays.
+struct UnreadCase {
+  const char* name;
+  size_t words;
+  bool strayBody;
+};
+void PrintTo(const UnreadCase& c, std::ostream* os) { *os << c.name; }
+
+class UnreadTypeTest : public QueueLinkTest, public testing::WithParamInterface<UnreadCase> {};
+
+TEST_P(UnreadTypeTest, UnreadMessagesOfAnyTypeDoNotKeepChangesOut) {
+  Connect();
+  StartManager();
+  const int q = factory->GetClientQ(kConverter);
+  if (GetParam().strayBody) {
+    ASSERT_TRUE(Send(q, 35, {7, 1, 0, 0}));
+  }
+  int sent = 0;
+  while (Send(q, 99, std::vector<int32_t>(GetParam().words, sent))) ++sent;
+  ASSERT_GT(sent, 600);
+  ExpectAChangeAfterTheDrop(std::min(sent, MQClient::kMaxFoldedEvents));
+  EXPECT_EQ(GetParam().strayBody, !TakeWords(q, 35).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fills, UnreadTypeTest,
+                         testing::Values(UnreadCase{"Type99", 6, false}, UnreadCase{"EmptyType99", 0, false},
+                                         UnreadCase{"BehindAStrayBody", 6, true}),
+                         [](const testing::TestParamInfo<UnreadCase>& info) { return std::string(info.param.name); });
 
 // A read sent without waiting (the converter's re-read after a re-open)
 // holds no lock until its answer is taken: the drop of a filling queue

@@ -111,7 +111,13 @@ TEST(KR9SimMccTest, Errors) {
       {std::string(kHeader) + "00:00:61:00\tT01ZZ\n", "line 7: bad timecode '00:00:61:00'"},
       {std::string(kHeader) + "00:00:01:00\tT01ZZ\n00:00:00:00\tT01ZZ\n",
        "line 8: timecode 00:00:00:00 goes back"},
+      // Back behind the line before, though not behind the first: one line
+      // mistyped far ahead must not play a day of frames.
+      {std::string(kHeader) + "00:00:00:00\tT01ZZ\n23:59:59:00\tT01ZZ\n00:00:00:02\tT01ZZ\n",
+       "line 9: timecode 00:00:00:02 goes back"},
       {"File Format=MacCaption_MCC V1.0\nTime Code Rate=29\n", "line 2: unknown Time Code Rate '29'"},
+      {"File Format=MacCaption_MCC V1.0\nTime Code Rate=\x1b[2J\x7f\n",
+       "line 2: unknown Time Code Rate '\\x1b[2J\\x7f'"},
       {"File Format=MacCaption_MCC V1.0\nnonsense\n", "line 2: expected 'Key=Value' or a timecode line"},
   };
   for (const Case& c : cases) {

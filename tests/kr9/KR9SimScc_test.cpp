@@ -91,8 +91,9 @@ TEST(KR9SimSccTest, GapsAndLateLines) {
 }
 
 TEST(KR9SimSccTest, Errors) {
+  using namespace std::string_literals;
   struct Case {
-    const char* text;
+    std::string text;
     const char* error;
   } cases[] = {
       {"", "line 1: expected \"Scenarist_SCC V1.0\""},
@@ -103,6 +104,10 @@ TEST(KR9SimSccTest, Errors) {
       {"Scenarist_SCC V1.0\n00:00:02:00\t9420\n00:00:01:00\t9420\n",
        "line 3: timecode 00:00:01:00 goes back"},
       {"Scenarist_SCC V1.0\n00:00:02:00\n", "line 2: timecode 00:00:02:00 without caption words"},
+      // Bytes of a damaged file are shown escaped, never cut at a NUL nor
+      // sent raw to the console.
+      {"Scenarist_SCC V1.0\n\0\x01:00:01:00\t9420\n"s, "line 2: bad timecode '\\x00\\x01:00:01:00' at rate 4"},
+      {"Scenarist_SCC V1.0\n00:00:01:00\t94\xff\x1b\n", "line 2: bad word '94\\xff\\x1b' (4 hex digits)"},
   };
   for (const Case& c : cases) {
     std::vector<Step> steps;

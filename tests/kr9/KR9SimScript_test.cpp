@@ -115,6 +115,11 @@ TEST(KR9SimScriptTest, Errors) {
       {"scc /dev/zero\n", "1: scc /dev/zero: cannot read /dev/zero: not a regular file"},
       {"mcc /dev/null\n", "1: mcc /dev/null: cannot read /dev/null: not a regular file"},
       {"end now\n", "1: end takes no arguments"},
+      {std::string("bogus\0x 1\n", 10), "1: unknown directive 'bogus\\x00x'"},
+      {"frame f1=\x07\x07\xc3\xa9\n", "1: frame: bad f1 '\\x07\\x07\\xc3\\xa9' (4 hex digits or -)"},
+      {"scc \x1b[1m.scc\n",
+       std::string("1: scc \\x1b[1m.scc: cannot open ") + KR9_TEST_DATA_DIR +
+           "/\\x1b[1m.scc: No such file or directory"},
   };
   for (const Case& c : cases) {
     std::vector<Step> steps;

@@ -487,12 +487,20 @@ TEST(KR9SimProcessTest, BadScriptEndsTheRunWithStatusOne) {
     std::ofstream out(overLimit);
     out << "board opened=1\nscc " << big << "\n";
   }
+  const std::string binary = ::testing::TempDir() + "kr9sim_binary.script";
+  {
+    std::ofstream out(binary);
+    const char line[] = "frame f1=\0\x1b\xff- buffer=1\n";
+    out.write(line, sizeof line - 1);
+  }
   const struct {
     std::string script, message;
   } cases[] = {
       {script, "kr9sim: .*kr9sim_bad.script: 3: frame: bad f1 '94'"},
       {overLimit,
        "kr9sim: .*kr9sim_big.script: 2: scc .*kr9sim_big.scc: line 2: longer than 1048576 bytes"},
+      // The whole line, a NUL and control bytes escaped, then the end.
+      {binary, "kr9sim: .*kr9sim_binary.script: 1: frame: bad f1 '\\\\x00\\\\x1b\\\\xff-' \\(4 hex digits or -\\)\n$"},
       {"/nonexistent/kr9.script",
        "kr9sim: cannot open script /nonexistent/kr9.script: No such file or directory"},
   };
@@ -512,6 +520,7 @@ TEST(KR9SimProcessTest, BadScriptEndsTheRunWithStatusOne) {
   std::remove(script.c_str());
   std::remove(big.c_str());
   std::remove(overLimit.c_str());
+  std::remove(binary.c_str());
 }
 
 }  // namespace

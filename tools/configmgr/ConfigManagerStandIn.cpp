@@ -135,7 +135,18 @@ int ConfigManagerStandIn::ClientQueue(int clientID) {
   }
   const key_t key = keys_.KeyOf(keys_.PathOf(MQKeyScheme::ClientKeyFile(clientID)));
   const int q = msgget(key, IPC_CREAT | MQKeyScheme::kQueueMode);
-  if (q >= 0) clientQueues_[clientID] = q;
+  if (q < 0) return q;
+  // The clients' rule: a queue someone else made is never sent to.
+  int owner = 0, mode = 0;
+  if (!MQKeyScheme::QueueTrusted(q, &owner, &mode)) {
+    if (untrusted_.insert(q).second) {
+      char line[96];
+      snprintf(line, sizeof line, "UNTRUSTED cid=%d queue=%d owner=%d mode=%o", clientID, q, owner, mode);
+      Log(line);
+    }
+    return -1;
+  }
+  clientQueues_[clientID] = q;
   return q;
 }
 
@@ -155,6 +166,13 @@ bool ConfigManagerStandIn::Start() {
   managerQ_ = msgget(mine, IPC_CREAT | MQKeyScheme::kQueueMode);
   if (managerQ_ == -1) {
     perror("configmgr: msgget");
+    return false;
+  }
+  int owner = 0, mode = 0;
+  if (!MQKeyScheme::QueueTrusted(managerQ_, &owner, &mode)) {
+    fprintf(stderr, "configmgr: the queue %d is not trusted (owner %d, mode %o); not starting\n", managerQ_, owner,
+            mode);
+    managerQ_ = -1;
     return false;
   }
   running_ = true;
@@ -350,6 +368,13 @@ void ConfigManagerStandIn::HandleStreamBody(const unsigned char* text, size_t si
 }
 
 void ConfigManagerStandIn::SendReply10(int clientID, int paramID, int requestID) {
+  if (faults_.dropReplies > 0) {
+    --faults_.dropReplies;
+    char line[96];
+    snprintf(line, sizeof line, "DROP 10 cid=%d pid=%s req=%d", clientID, Hex(paramID).c_str(), requestID);
+    Log(line);
+    return;
+  }
   const int q = ClientQueue(clientID);
   ConfigReply reply;
   reply.mtype = kMsgGetReply;

@@ -30,6 +30,7 @@ class ConfigManagerStandIn {
   // Fault modes for tests.
   struct Faults {
     bool noReply = false;            // read requests get no answer
+    int dropReplies = 0;             // the first this many type-10 replies are lost
     bool staleReplyFirst = false;    // a reply with another request ID goes ahead of the right one
     int replyParamIdDelta = 0;       // added to the paramID of type-10 replies
     int streamConfigID = -1;         // >= 0: string replies carry this configuration identity
@@ -138,6 +139,7 @@ class ConfigManagerStandIn {
   uint32_t eventSeq_ = 0;
   std::set<int> targets_{4};
   std::map<int, int> clientQueues_;
+  std::set<int> untrusted_;  // client queues refused, logged once
   std::map<int, std::vector<unsigned char>> pendingHeaders_;  // stream 27 by request ID
   std::vector<Request> requests_;
   Faults faults_;

@@ -10,7 +10,8 @@
 // timecode); every frame goes to Decode608Data, AdvanceFlashCounter and
 // RenderCaptionScreen on an 8-bit 4:2:2 buffer of the card's geometry,
 // filled with colour bars. Each FRAME listed is written to
-// OUTPREFIX-FRAME.png.
+// OUTPREFIX-FRAME.png; a FRAME more than 30 frames past the file's last one
+// is refused before anything is rendered.
 #include <png.h>
 
 #include <algorithm>
@@ -27,6 +28,9 @@
 namespace {
 
 const int kRate2997 = QRX8_FRAMERATE_2997;  // the simulated card's default rate
+// After the file's last pair the screen only flashes (a 30-frame period) and
+// ends a roll-up (13 frames): this many frames past the end show it all.
+const long kTailFrames = 30;
 
 struct Standard {
   const char* name;
@@ -132,7 +136,7 @@ int main(int argc, char** argv) {
     char* end = nullptr;
     const long n = std::strtol(argv[i], &end, 10);
     if (end == argv[i] || *end != 0 || n < 0) return Usage();
-    wanted.push_back(n);
+    wanted.push_back(n);  // LONG_MAX for a number too large: refused below
   }
   std::sort(wanted.begin(), wanted.end());
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
@@ -150,6 +154,15 @@ int main(int argc, char** argv) {
       pairs.push_back(s.frame.f1);
     else if (s.kind == kr9sim::Step::kEmptyFrames)
       pairs.insert(pairs.end(), static_cast<size_t>(s.count), -1);
+  }
+  const long lastRendered = static_cast<long>(pairs.size()) - 1 + kTailFrames;
+  for (int i = 4; i < argc; ++i) {
+    if (std::strtol(argv[i], nullptr, 10) <= lastRendered) continue;
+    std::fprintf(stderr,
+                 "render608: frame %s is past the end of %s: the file gives %zu frames, frames 0 "
+                 "to %ld can be rendered\n",
+                 argv[i], path.c_str(), pairs.size(), lastRendered);
+    return 2;
   }
 
   const QRX8FormatDescriptor d =
