@@ -51,16 +51,7 @@ int CQRX8Caption708Service::GetCommandLength(const uint8_t* data, int size) {
 int CQRX8Caption708Service::AddCommandsToQueue(const uint8_t* data, int size) {
   // Header length + one command of at most 31 bytes.
   uint8_t block[2 + kMaxCommandLength];
-  const int n = serviceRecord.serviceNumber;
-  int headerLength;
-  if (n <= 6) {
-    block[0] = static_cast<uint8_t>((n & 7) << 5);
-    headerLength = 1;
-  } else {
-    block[0] = 0xE0;
-    block[1] = static_cast<uint8_t>(n & 0x3F);
-    headerLength = 2;
-  }
+  const int headerLength = dtvcc::WriteBlockHeader(block, serviceRecord.serviceNumber, 0);
   if (size > 0 && data == nullptr) return 1;
   int p = 0;
   int stop = 0;
@@ -71,7 +62,7 @@ int CQRX8Caption708Service::AddCommandsToQueue(const uint8_t* data, int size) {
       stop = 1;
       break;
     }
-    block[0] = static_cast<uint8_t>((block[0] & 0xE0) | (length & 0x1F));
+    block[0] = dtvcc::WithBlockSize(block[0], length);
     std::memcpy(block + headerLength, data + p, static_cast<size_t>(length));
     if (blockQueue.AddServiceBlockToQueue(block, headerLength + length) && queueFlags) {
       *queueFlags |= queueBit;

@@ -10,12 +10,13 @@
 #include "caption/708/CQRX8Caption708ServiceInfo.h"
 #include "caption/708/CQRX8Caption708Window.h"
 #include "caption/708/CQRX8CaptionDebug.h"
+#include "caption/708/QRX8Caption708Framing.h"
 #include "caption/708/QRX8CaptionTypes.h"
 
 class CQRX8Caption708Service {
  public:
   // Largest command one service block can carry.
-  static constexpr int kMaxCommandLength = 31;
+  static constexpr int kMaxCommandLength = dtvcc::kMaxBlockSize;
 
   CQRX8Caption708Service();
   virtual ~CQRX8Caption708Service();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "caption/708/QRX8Caption708Framing.h"
 #include "caption/708/QRX8CdpSections.h"
 #include "platform/kr9/QRX8CaptionRegisters.h"
 
@@ -234,7 +235,7 @@ int CQRX8CaptionDecoder708::ParseCDPCCDataSection(int* position, int*) {
         break;
       case 3:
         _dtvccCount = 0;
-        StartNewCaptionChannelPacketInfo(d1 >> 6, (d1 & 0x3F) ? (d1 & 0x3F) * 2 : 128);
+        StartNewCaptionChannelPacketInfo(dtvcc::PacketSequence(d1), dtvcc::PacketSize(d1));
         [[fallthrough]];
       case 2:
         // At most 31 triples since the last start: 62 bytes.
@@ -449,12 +450,12 @@ int CQRX8CaptionDecoder708::ParseCaptionChannelPacket(const CaptionChannelPacket
   int q = 1;
   while (q < n) {
     const uint8_t h = data[q];
-    int k = h >> 5;
-    const int z = h & 0x1F;
+    int k = dtvcc::BlockService(h);
+    const int z = dtvcc::BlockSize(h);
     if (k == 0) break;  // null block header, or service 0: the rest is padding
-    if (k == 7) {
+    if (dtvcc::IsExtendedHeader(h)) {
       q += 1;
-      if (q < n) k = data[q] & 0x3F;
+      if (q < n) k = dtvcc::ExtendedService(data[q]);
     }
     q += 1;
     // Extended service number 0 is not a service: skip its block.
@@ -937,9 +938,9 @@ int CQRX8CaptionDecoder708::DebugParse708CaptionChannelPacket(const uint8_t* dat
     return 0;
   }
   const uint8_t h = data[q];
-  const int sequence = h >> 6;
-  const int code = h & 0x3F;
-  const int packetSize = code == 0 ? 128 : 2 * code;
+  const int sequence = dtvcc::PacketSequence(h);
+  const int code = dtvcc::PacketSizeCode(h);
+  const int packetSize = dtvcc::PacketSize(h);
   const int byteCount = packetSize - 1;
   const int end = q + packetSize;
   if (end > count) {
@@ -967,14 +968,14 @@ int CQRX8CaptionDecoder708::DebugParse708ServiceBlock(const uint8_t* data, int c
     return 0;
   }
   const uint8_t h = data[q];
-  const int s = h >> 5;
-  const int z = h & 0x1F;
+  const int s = dtvcc::BlockService(h);
+  const int z = dtvcc::BlockSize(h);
   int first, end;
-  if (s == 0 && z == 0) {
+  if (h == dtvcc::kNullBlockHeader) {
     debug.Print(kDebug708, "      0x00: Null Service Block Header\n");
     return q + 1;
   }
-  if (s == 7) {
+  if (dtvcc::IsExtendedHeader(h)) {
     debug.Print(kDebug708, "      0x%02x: Extended Service Block Header, Block Size = %d bytes\n",
                 h, z);
     if (q + 1 >= count) {
@@ -983,7 +984,8 @@ int CQRX8CaptionDecoder708::DebugParse708ServiceBlock(const uint8_t* data, int c
       return 0;
     }
     const uint8_t e = data[q + 1];
-    debug.Print(kDebug708, "         0x%02x: Extended Service Number = 0x%02x\n", e, e & 0x3F);
+    debug.Print(kDebug708, "         0x%02x: Extended Service Number = 0x%02x\n", e,
+                dtvcc::ExtendedService(e));
     first = q + 2;
     end = q + 2 + z;
   } else {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "caption/708/QRX8Caption708Codes.h"
+#include "caption/708/QRX8Caption708Framing.h"
 #include "caption/708/QRX8CdpSections.h"
 #include "platform/kr9/QRX8CaptionRegisters.h"
 
@@ -548,23 +549,23 @@ int CQRX8CaptionEncoder708::MakeCaptionChannelPacketHeader(int index, int packet
   m_packetSequence = (m_packetSequence + 1) % 4;  // counts refused headers too
   // packet_size_code n announces 2n bytes with the header (0: 128), so the
   // bytes after the header must lie in 1..127.
-  if (packetSize < 1 || packetSize > 127) {
+  if (packetSize < 1 || packetSize > dtvcc::kMaxPacketData) {
     std::printf("MakeCaptionChannelPacketHeader() ERROR - packetSize %d out of range\n",
                 packetSize);
     return 0;
   }
-  const uint8_t b = static_cast<uint8_t>((sequence & 3) << 6 | (((packetSize + 1) / 2) & 0x3F));
+  const uint8_t b = dtvcc::PacketHeader(sequence, packetSize);
   return WriteCommand("MakeCaptionChannelPacketHeader", index, &b, 1, next);
 }
 
 int CQRX8CaptionEncoder708::MakeNullServiceBlockHeader(int index, int* next) {
-  const uint8_t b = 0x00;
+  const uint8_t b = dtvcc::kNullBlockHeader;
   return WriteCommand("MakeNullServiceBlockHeader", index, &b, 1, next);
 }
 
 int CQRX8CaptionEncoder708::MakeServiceBlockHeader(int index, int serviceNumber, int blockSize,
                                                    int* next) {
-  if (blockSize >= 32) {
+  if (blockSize > dtvcc::kMaxBlockSize) {
     std::printf("MakeServiceBlockHeader() ERROR - Block Size %d too large\n", blockSize);
     return 0;
   }
@@ -576,19 +577,15 @@ int CQRX8CaptionEncoder708::MakeServiceBlockHeader(int index, int serviceNumber,
     std::printf("MakeServiceBlockHeader() ERROR - Service Number 0 not allowed\n");
     return 0;
   }
-  if (serviceNumber < 0 || serviceNumber > 63) {
+  if (serviceNumber < 0 || serviceNumber > dtvcc::kExtendedServiceMask) {
     std::printf("MakeServiceBlockHeader() ERROR - Service Number %d out of range\n",
                 serviceNumber);
     return 0;
   }
-  if (serviceNumber <= 6) {
-    const uint8_t b = static_cast<uint8_t>(serviceNumber << 5 | blockSize);
-    return WriteCommand("MakeServiceBlockHeader", index, &b, 1, next);
-  }
-  // Extended header: service numbers 7..63 in a second byte.
-  const uint8_t b[2] = {static_cast<uint8_t>(0xE0 | blockSize),
-                        static_cast<uint8_t>(serviceNumber)};
-  return WriteCommand("MakeServiceBlockHeader", index, b, 2, next);
+  // Services 7..63 take the extended header, their number in a second byte.
+  uint8_t b[2];
+  const int length = dtvcc::WriteBlockHeader(b, serviceNumber, blockSize);
+  return WriteCommand("MakeServiceBlockHeader", index, b, length, next);
 }
 
 int CQRX8CaptionEncoder708::MakeServiceBlockCharData(int index, uint8_t byte, int* next) {

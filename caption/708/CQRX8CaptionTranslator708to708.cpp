@@ -1,4 +1,6 @@
 #include "caption/708/CQRX8CaptionTranslator708to708.h"
+
+#include "caption/708/QRX8Caption708Framing.h"
 #include "caption/708/QRX8CdpSections.h"
 
 #include <cstring>
@@ -156,7 +158,7 @@ int CQRX8CaptionTranslator708to708::AddServiceBlock(int service, uint8_t* packet
   }
   const int h = p;
   const int number = m;
-  p += number > 6 ? 2 : 1;
+  p += dtvcc::HeaderLengthFor(number);
   int z = d;
   decoder.PopServiceBlockData(service, packet + p);
   p += d;
