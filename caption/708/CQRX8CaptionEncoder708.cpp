@@ -14,26 +14,12 @@ constexpr int kCdpDid = 0x61;   // SMPTE 334 CEA-708 caption distribution packet
 constexpr int kCdpSdid = 0x01;
 constexpr int kMaxCdpBytes = 249;  // keeps the ANC checksum at word 255 at most
 
-// cdp_frame_rate, cc_count and the triples given to 608 pairs, by frame-rate
-// index. cc_count keeps the DTVCC rate at 600 triples per second; 608 pairs
-// go one field per CDP at 59.94/60, both at 29.97/30 and with a 2-3 cadence
-// at 23.98/24; 25 and 50 carry no 608 service.
-struct RateInfo {
-  int code;
-  int ccCount;
-  int triples608;
-};
-constexpr RateInfo kRates[9] = {
-    {0, 0, 0},  {8, 10, 1}, {7, 10, 1}, {5, 20, 2}, {4, 20, 2},
-    {3, 24, 0}, {2, 25, 3}, {1, 25, 3}, {6, 12, 0},
-};
-
 // 32 unused DTVCC triples, FA 00 00: the room a CDP's caption channel packet
 // leaves.
 struct DtvccPadding {
-  uint8_t bytes[3 * 32];
+  uint8_t bytes[cdp::kCCDataEntrySize * 32];
   constexpr DtvccPadding() : bytes() {
-    for (int i = 0; i < 32; ++i) bytes[3 * i] = 0xFA;
+    for (int i = 0; i < 32; ++i) bytes[cdp::kCCDataEntrySize * i] = cdp::TripleHead(false, cdp::kDtvccData);
   }
 };
 constexpr DtvccPadding kDtvccPadding;
@@ -138,12 +124,11 @@ uint8_t CQRX8CaptionEncoder708::AddOddParity(uint8_t code) {
 
 int CQRX8CaptionEncoder708::GetCDPFrameRateInfo(int frameRate, int* code, int* ccCount,
                                                 int* triples608) {
-  const bool known = frameRate >= 1 && frameRate <= 8;
-  const RateInfo& r = kRates[known ? frameRate : 0];
+  const cdp::FrameRate& r = cdp::FrameRateOf(frameRate);
   if (code) *code = r.code;
   if (ccCount) *ccCount = r.ccCount;
   if (triples608) *triples608 = r.triples608;
-  return known;
+  return cdp::IsFrameRateIndex(frameRate);
 }
 
 int CQRX8CaptionEncoder708::GetDtvccBytesPerCdp(int frameRate) {
@@ -154,13 +139,13 @@ int CQRX8CaptionEncoder708::GetDtvccBytesPerCdp(int frameRate) {
 
 int CQRX8CaptionEncoder708::MakeCDPHeader(uint8_t* cdp, int index, int code, int ccCount,
                                           int* next) const {
-  cdp[index + 0] = cdp::kIdentifierHigh;
-  cdp[index + 1] = cdp::kIdentifierLow;
-  cdp[index + 2] = static_cast<uint8_t>(3 * ccCount + 13);  // cdp_length without ccsvcinfo
-  cdp[index + 3] = static_cast<uint8_t>(code << 4 | 0x0F);
-  cdp[index + 4] = 0x43;  // ccdata_present, caption_service_active, reserved
-  cdp[index + 5] = static_cast<uint8_t>(m_cdpSequence >> 8);
-  cdp[index + 6] = static_cast<uint8_t>(m_cdpSequence);
+  uint8_t* h = cdp + index;
+  h[0] = cdp::kIdentifierHigh;
+  h[1] = cdp::kIdentifierLow;
+  h[cdp::kLengthOffset] = static_cast<uint8_t>(cdp::CdpLength(ccCount));  // without ccsvcinfo
+  h[cdp::kFrameRateOffset] = cdp::FrameRateByte(code);
+  h[cdp::kFlagsOffset] = cdp::kWrittenFlags;
+  cdp::WriteSequence(h + cdp::kSequenceOffset, m_cdpSequence);
   *next = index + cdp::kHeaderSize;
   return 1;
 }
@@ -169,9 +154,9 @@ int CQRX8CaptionEncoder708::MakeCDPCCData(uint8_t* cdp, int index, int ccCount, 
                                           int field, int* next) {
   int p = index;
   cdp[p++] = cdp::kCCDataSectionId;
-  cdp[p++] = static_cast<uint8_t>(0xE0 | ccCount);
+  cdp[p++] = cdp::CCCountByte(ccCount);
   const auto triple = [cdp, &p](bool valid, int type, uint8_t b1, uint8_t b2) {
-    cdp[p++] = static_cast<uint8_t>(0xF8 | (valid ? 4 : 0) | type);
+    cdp[p++] = cdp::TripleHead(valid, type);
     cdp[p++] = b1;
     cdp[p++] = b2;
   };
@@ -180,17 +165,17 @@ int CQRX8CaptionEncoder708::MakeCDPCCData(uint8_t* cdp, int index, int ccCount, 
     triple(d.valid != 0, type, d.char1, d.char2);
   };
   if (triples608 == 3) {
-    pair608(0, 0);
-    pair608(1, 1);
-    pair608(2, 0);
+    pair608(0, cdp::kNtscField1);
+    pair608(1, cdp::kNtscField2);
+    pair608(2, cdp::kNtscField1);
   } else if (triples608 == 2) {
-    pair608(0, 0);
-    pair608(1, 1);
+    pair608(0, cdp::kNtscField1);
+    pair608(1, cdp::kNtscField2);
   } else if (triples608 == 1) {
     if (field == 2) {
-      pair608(1, 1);
+      pair608(1, cdp::kNtscField2);
     } else {
-      pair608(0, 0);
+      pair608(0, cdp::kNtscField1);
     }
   }
   const int dtvcc = ccCount - triples608;
@@ -209,11 +194,15 @@ int CQRX8CaptionEncoder708::MakeCDPCCData(uint8_t* cdp, int index, int ccCount, 
   const int pairs = size / 2 < dtvcc ? size / 2 : dtvcc;
   const uint8_t* from = m_packetBuffer;
   int k = 0;
-  for (; k < pairs; ++k, from += 2) triple(true, k == 0 ? 3 : 2, from[0], from[1]);
-  if (k < dtvcc && 2 * k < size) triple(true, k++ == 0 ? 3 : 2, from[0], 0);
+  for (; k < pairs; ++k, from += 2) {
+    triple(true, k == 0 ? cdp::kDtvccStart : cdp::kDtvccData, from[0], from[1]);
+  }
+  if (k < dtvcc && 2 * k < size) {
+    triple(true, k++ == 0 ? cdp::kDtvccStart : cdp::kDtvccData, from[0], 0);
+  }
   // The rest of the DTVCC room: invalid DTVCC triples.
   if (k < dtvcc) {
-    const int n = 3 * (dtvcc - k);  // cc_count is 5 bits: at most 31 triples
+    const int n = cdp::kCCDataEntrySize * (dtvcc - k);  // cc_count is 5 bits: at most 31 triples
     std::memcpy(cdp + p, kDtvccPadding.bytes, static_cast<size_t>(n));
     p += n;
   }
@@ -242,15 +231,16 @@ int CQRX8CaptionEncoder708::MakeCDPServiceInfo(uint8_t* cdp, int index, int* cou
   }
   m_serviceInfo.RestoreIndex(k.indexAfter);
   if (k.written < 1) return 0;
-  const int change = k.start && m_serviceInfo.GetChange() ? 1 : 0;
-  const int bits = k.start << 6 | change << 5 | k.complete << 4;
+  const bool change = k.start && m_serviceInfo.GetChange();
+  const int bits = (k.start ? cdp::kSvcInfoStart : 0) | (change ? cdp::kSvcInfoChange : 0) |
+                   (k.complete ? cdp::kSvcInfoComplete : 0);
   int p = index;
   cdp[p++] = cdp::kSvcInfoSectionId;
-  cdp[p++] = static_cast<uint8_t>(0x80 | bits | k.written);
+  cdp[p++] = static_cast<uint8_t>(cdp::kSvcInfoReserved | bits | k.written);
   const int n = cdp::kSvcInfoEntrySize * k.written;
   std::memcpy(cdp + p, k.entries, static_cast<size_t>(n));
   *count = k.written;
-  *flags = bits >> 2;  // as svcinfo_start, _change, _complete of the header
+  *flags = bits >> cdp::kSvcInfoToFlagsShift;  // as svcinfo_start, _change, _complete of the header
   *next = p + n;
   return 1;
 }
@@ -289,15 +279,14 @@ int CQRX8CaptionEncoder708::BuildServiceEntries(int index, SvcInfoSection* k) {
          s = m_serviceInfo.FindActiveService(false), ++written) {
       const ServiceRecord& r = *m_serviceInfo.GetServiceRecord(s);
       const int number = r.serviceNumber & 0x3F;
-      // csn_size 1 carries a 5-bit service number; 32 and above need the 6-bit form.
-      *p++ = static_cast<uint8_t>(number <= 31 ? 0xE0 | number : 0x80 | number);
+      *p++ = cdp::EntryServiceNumberByte(number);
       *p++ = r.language[0];
       *p++ = r.language[1];
       *p++ = r.language[2];
       // Line-21 services carry their field in the last bit (1 = field 2).
-      *p++ = static_cast<uint8_t>(r.digitalCC ? 0xC0 | number : 0x7E | (r.line21Field & 1));
-      *p++ = static_cast<uint8_t>(0x3F | Flag(r.easyReader, 0x80) | Flag(r.wideAspect, 0x40));
-      *p++ = 0xFF;
+      *p++ = cdp::EntryServiceByte(r.digitalCC != 0, number, r.line21Field);
+      *p++ = cdp::EntryFlagsByte(r.easyReader != 0, r.wideAspect != 0);
+      *p++ = cdp::kEntryReserved;
     }
   }
   k->indexAfter = m_serviceInfo.GetIndex();
@@ -308,8 +297,7 @@ int CQRX8CaptionEncoder708::BuildServiceEntries(int index, SvcInfoSection* k) {
 // as it goes (WrapCdp with closing set): 0 here.
 int CQRX8CaptionEncoder708::MakeCDPFooter(uint8_t* cdp, int index, int* next) const {
   cdp[index + 0] = cdp::kFooterId;
-  cdp[index + 1] = static_cast<uint8_t>(m_cdpSequence >> 8);
-  cdp[index + 2] = static_cast<uint8_t>(m_cdpSequence);
+  cdp::WriteSequence(cdp + index + cdp::kFooterSequenceOffset, m_cdpSequence);
   cdp[index + 3] = 0;
   *next = index + cdp::kFooterSize;
   return 1;
@@ -383,8 +371,9 @@ int CQRX8CaptionEncoder708::MakeSMPTE334AncPacket(int frameRate, int field, uint
     result = MakeCDPCCData(cdp, p, ccCount, triples608, field, &p);
     int services = 0, flags = 0;
     if (AnyServiceActive() && MakeCDPServiceInfo(cdp, p, &services, &flags, &p)) {
-      cdp[4] = static_cast<uint8_t>(cdp[4] | 0x20 | flags);  // svcinfo_present and its bits
-      cdp[2] = static_cast<uint8_t>(cdp[2] + 7 * services + 2);
+      cdp[cdp::kFlagsOffset] = static_cast<uint8_t>(cdp[cdp::kFlagsOffset] | cdp::kSvcInfoPresent | flags);
+      cdp[cdp::kLengthOffset] =
+          static_cast<uint8_t>(cdp[cdp::kLengthOffset] + cdp::SvcInfoSectionSize(services));
     }
     MakeCDPFooter(cdp, p, &p);
     if (!WrapCdp(cdp, p, true)) result = 0;

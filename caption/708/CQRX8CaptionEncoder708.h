@@ -136,7 +136,7 @@ class CQRX8CaptionEncoder708 {
   int MakeCDPHeader(uint8_t* cdp, int index, int code, int ccCount, int* next) const;
   int MakeCDPCCData(uint8_t* cdp, int index, int ccCount, int triples608, int field, int* next);
   int MakeCDPServiceInfo(uint8_t* cdp, int index, int* count, int* flags, int* next);
-  static constexpr int kMaxSvcInfoEntries = 15;  // svc_count is four bits
+  static constexpr int kMaxSvcInfoEntries = cdp::kMaxSvcCount;
   // A ccsvcinfo section's entries as made from the table at a generation.
   struct SvcInfoSection {
     bool valid = false;
