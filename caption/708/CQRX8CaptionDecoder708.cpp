@@ -734,7 +734,9 @@ int CQRX8CaptionDecoder708::DebugParseCDPData(const uint8_t* data, int p, int dc
   std::memset(&info, 0, sizeof info);
   info.ccdata_id = data[p];
   info.cc_count = ccCount;
-  for (int i = 0; i < ccCount; i++) info.entries[i] = DecodeTriple(data + p + cdp::CCDataSectionSize(i));
+  for (int i = 0; i < ccCount; i++) {
+    info.entries[i] = DecodeTriple(data + p + cdp::CCDataSectionSize(i));
+  }
   if (nextPosition != nullptr) *nextPosition = p + cdp::CCDataSectionSize(ccCount);
   if (out != nullptr) *out = info;
   if (debug.IsOn(kDebugCdp)) {

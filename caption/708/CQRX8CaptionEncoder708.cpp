@@ -5,6 +5,7 @@
 
 #include "caption/708/QRX8Caption708Codes.h"
 #include "caption/708/QRX8Caption708Framing.h"
+#include "caption/708/QRX8Caption708Parameters.h"
 #include "caption/708/QRX8CdpSections.h"
 #include "platform/kr9/QRX8CaptionRegisters.h"
 
@@ -19,20 +20,17 @@ constexpr int kMaxCdpBytes = 249;  // keeps the ANC checksum at word 255 at most
 struct DtvccPadding {
   uint8_t bytes[cdp::kCCDataEntrySize * 32];
   constexpr DtvccPadding() : bytes() {
-    for (int i = 0; i < 32; ++i) bytes[cdp::kCCDataEntrySize * i] = cdp::TripleHead(false, cdp::kDtvccData);
+    for (int i = 0; i < 32; ++i) {
+      bytes[cdp::kCCDataEntrySize * i] = cdp::TripleHead(false, cdp::kDtvccData);
+    }
   }
 };
 constexpr DtvccPadding kDtvccPadding;
 
-int Flag(int32_t value, int bit) { return value ? bit : 0; }
 bool In(int32_t value, int lo, int hi) { return value >= lo && value <= hi; }
 bool ColorOk(const CaptionColor& c, bool withOpacity) {
   return In(c.red, 0, 3) && In(c.green, 0, 3) && In(c.blue, 0, 3) &&
          (!withOpacity || In(c.opacity, 0, 3));
-}
-uint8_t ColorByte(const CaptionColor& c, bool withOpacity) {
-  return static_cast<uint8_t>((withOpacity ? (c.opacity & 3) << 6 : 0) | (c.red & 3) << 4 |
-                              (c.green & 3) << 2 | (c.blue & 3));
 }
 
 void ParameterError(const char* name) {
@@ -371,7 +369,8 @@ int CQRX8CaptionEncoder708::MakeSMPTE334AncPacket(int frameRate, int field, uint
     result = MakeCDPCCData(cdp, p, ccCount, triples608, field, &p);
     int services = 0, flags = 0;
     if (AnyServiceActive() && MakeCDPServiceInfo(cdp, p, &services, &flags, &p)) {
-      cdp[cdp::kFlagsOffset] = static_cast<uint8_t>(cdp[cdp::kFlagsOffset] | cdp::kSvcInfoPresent | flags);
+      cdp[cdp::kFlagsOffset] =
+          static_cast<uint8_t>(cdp[cdp::kFlagsOffset] | cdp::kSvcInfoPresent | flags);
       cdp[cdp::kLengthOffset] =
           static_cast<uint8_t>(cdp[cdp::kLengthOffset] + cdp::SvcInfoSectionSize(services));
     }
@@ -608,16 +607,8 @@ int CQRX8CaptionEncoder708::MakeDefineWindowCommand(int index, int windowID,
                 w->rowCount, w->colCount, w->windowStyleID, w->penStyleID);
     return 0;
   }
-  const uint8_t b[7] = {
-      static_cast<uint8_t>(cc708::kDF0 + windowID),
-      static_cast<uint8_t>(Flag(w->visible, 0x20) | Flag(w->rowLock, 0x10) |
-                           Flag(w->colLock, 0x08) | w->priority),
-      static_cast<uint8_t>(Flag(w->relativePos, 0x80) | w->anchorV),
-      static_cast<uint8_t>(w->anchorH),
-      static_cast<uint8_t>(w->anchorPt << 4 | (w->rowCount - 1)),
-      static_cast<uint8_t>(w->colCount - 1),
-      static_cast<uint8_t>(w->windowStyleID << 3 | w->penStyleID),
-  };
+  uint8_t b[7] = {static_cast<uint8_t>(cc708::kDF0 + windowID)};
+  cc708::WriteParameters(b, *w);
   return WriteCommand(kName, index, b, 7, next);
 }
 
@@ -679,12 +670,8 @@ int CQRX8CaptionEncoder708::MakeSetPenAttributesCommand(int index, const PenAttr
     ParameterError(kName);
     return 0;
   }
-  const uint8_t b[3] = {
-      cc708::kSPA,
-      static_cast<uint8_t>(a->textTag << 4 | a->offset << 2 | a->penSize),
-      static_cast<uint8_t>(Flag(a->italics, 0x80) | Flag(a->underline, 0x40) | a->edgeType << 3 |
-                           a->fontStyle),
-  };
+  uint8_t b[3] = {cc708::kSPA};
+  cc708::WriteParameters(b, *a);
   return WriteCommand(kName, index, b, 3, next);
 }
 
@@ -699,8 +686,8 @@ int CQRX8CaptionEncoder708::MakeSetPenColorCommand(int index, const PenColor* c,
     ParameterError(kName);
     return 0;
   }
-  const uint8_t b[4] = {cc708::kSPC, ColorByte(c->foreground, true), ColorByte(c->background, true),
-                        ColorByte(c->edge, false)};  // SPC
+  uint8_t b[4] = {cc708::kSPC};
+  cc708::WriteParameters(b, *c);
   return WriteCommand(kName, index, b, 4, next);
 }
 
@@ -715,8 +702,8 @@ int CQRX8CaptionEncoder708::MakeSetPenLocationCommand(int index, const PenLocati
                 kName, l->row, l->column);
     return 0;
   }
-  const uint8_t b[3] = {cc708::kSPL, static_cast<uint8_t>(l->row & 0x0F),
-                        static_cast<uint8_t>(l->column & 0x3F)};  // SPL
+  uint8_t b[3] = {cc708::kSPL};
+  cc708::WriteParameters(b, *l);
   return WriteCommand(kName, index, b, 3, next);
 }
 
@@ -734,13 +721,7 @@ int CQRX8CaptionEncoder708::MakeSetWindowAttributesCommand(int index, const Wind
     ParameterError(kName);
     return 0;
   }
-  const uint8_t b[5] = {
-      cc708::kSWA,
-      ColorByte(a->fillColor, true),
-      static_cast<uint8_t>((a->borderType & 3) << 6 | ColorByte(a->borderColor, false)),
-      static_cast<uint8_t>((a->borderType & 4) << 5 | Flag(a->wordWrap, 0x40) |
-                           a->printDirection << 4 | a->scrollDirection << 2 | a->justify),
-      static_cast<uint8_t>(a->effectSpeed << 4 | a->effectDirection << 2 | a->displayEffect),
-  };
+  uint8_t b[5] = {cc708::kSWA};
+  cc708::WriteParameters(b, *a);
   return WriteCommand(kName, index, b, 5, next);
 }

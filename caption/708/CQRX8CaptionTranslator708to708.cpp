@@ -279,7 +279,8 @@ int CQRX8CaptionTranslator708to708::SplitSMPTE334AncPacket(int bufferNumber) {
   }
   if (!(i < n && in[i] == cdp::kFooterId && cdp::SectionFits(i, cdp::kFooterSize, n))) return 0;  // no footer: nothing sent
 
-  const uint16_t s = static_cast<uint16_t>(cdp::ReadSequence(in + i + cdp::kFooterSequenceOffset) * 2);
+  const uint16_t s =
+      static_cast<uint16_t>(cdp::ReadSequence(in + i + cdp::kFooterSequenceOffset) * 2);
   const int footerA = a.size, footerB = b.size;
   // Id and sequence; Close adds the checksum.
   const uint8_t footer[cdp::kFooterSize - 1] = {cdp::kFooterId, 0, 0};
