@@ -51,4 +51,29 @@ TEST(Caption608Codes, GroupsOfBothDataChannels) {
   EXPECT_FALSE(cc608::IsXdsControl(0x00));
 }
 
+// XDS control codes: a start (odd) and a continue (even) code per class 1 to
+// 7, then the end code.
+TEST(Caption608Codes, XdsControlCodes) {
+  const struct {
+    uint8_t c1;
+    int xdsClass;
+    bool start;
+  } codes[] = {
+      {cc608::kXdsCurrentStart, 1, true},  {cc608::kXdsCurrentContinue, 1, false},
+      {cc608::kXdsFutureStart, 2, true},   {cc608::kXdsChannelContinue, 3, false},
+      {cc608::kXdsMiscStart, 4, true},     {cc608::kXdsPublicServiceContinue, 5, false},
+      {cc608::kXdsReservedStart, 6, true}, {cc608::kXdsPrivateDataContinue, 7, false},
+  };
+  for (const auto& c : codes) {
+    SCOPED_TRACE(static_cast<int>(c.c1));
+    EXPECT_TRUE(cc608::IsXdsClassCode(c.c1));
+    EXPECT_EQ(c.xdsClass, cc608::XdsClassOf(c.c1));
+    EXPECT_EQ(c.start, cc608::IsXdsStart(c.c1));
+  }
+  EXPECT_EQ(0x0F, cc608::kXdsEnd);
+  EXPECT_FALSE(cc608::IsXdsClassCode(cc608::kXdsEnd));
+  EXPECT_FALSE(cc608::IsXdsClassCode(0x00));
+  EXPECT_TRUE(cc608::IsXdsControl(cc608::kXdsEnd));
+}
+
 }  // namespace
