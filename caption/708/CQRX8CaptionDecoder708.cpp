@@ -248,8 +248,10 @@ int CQRX8CaptionDecoder708::ParseCDPCCDataSection(int* position, int*) {
 
   Clear608FrameData();
   _dtvccCount = 0;
-  for (int i = 0; i < ccCount; i++, p += cdp::kCCDataEntrySize) {
-    const CDPCCDataEntry t = DecodeTriple(_cdpData + p);
+  const uint8_t* triple = _cdpData + p;
+  p += cdp::kCCDataEntrySize * ccCount;
+  for (int i = 0; i < ccCount; i++, triple += cdp::kCCDataEntrySize) {
+    const CDPCCDataEntry t = DecodeTriple(triple);
     if (!t.valid) continue;
     const uint8_t d1 = t.data1;
     const uint8_t d2 = t.data2;

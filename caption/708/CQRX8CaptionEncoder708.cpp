@@ -229,9 +229,10 @@ int CQRX8CaptionEncoder708::MakeCDPServiceInfo(uint8_t* cdp, int index, int* cou
   }
   m_serviceInfo.RestoreIndex(k.indexAfter);
   if (k.written < 1) return 0;
-  const bool change = k.start && m_serviceInfo.GetChange();
-  const int bits = (k.start ? cdp::kSvcInfoStart : 0) | (change ? cdp::kSvcInfoChange : 0) |
-                   (k.complete ? cdp::kSvcInfoComplete : 0);
+  const int change = k.start && m_serviceInfo.GetChange() ? 1 : 0;
+  // start, change and complete are 0 or 1.
+  const int bits = k.start * cdp::kSvcInfoStart | change * cdp::kSvcInfoChange |
+                   k.complete * cdp::kSvcInfoComplete;
   int p = index;
   cdp[p++] = cdp::kSvcInfoSectionId;
   cdp[p++] = static_cast<uint8_t>(cdp::kSvcInfoReserved | bits | k.written);
@@ -572,8 +573,10 @@ int CQRX8CaptionEncoder708::MakeServiceBlockHeader(int index, int serviceNumber,
   }
   // Services 7..63 take the extended header, their number in a second byte.
   uint8_t b[2];
-  const int length = dtvcc::WriteBlockHeader(b, serviceNumber, blockSize);
-  return WriteCommand("MakeServiceBlockHeader", index, b, length, next);
+  if (dtvcc::WriteBlockHeader(b, serviceNumber, blockSize) == 1) {
+    return WriteCommand("MakeServiceBlockHeader", index, b, 1, next);
+  }
+  return WriteCommand("MakeServiceBlockHeader", index, b, 2, next);
 }
 
 int CQRX8CaptionEncoder708::MakeServiceBlockCharData(int index, uint8_t byte, int* next) {

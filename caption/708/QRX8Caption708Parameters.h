@@ -13,6 +13,10 @@
 
 #include "caption/708/QRX8CaptionTypes.h"
 
+// Everything here is inlined into its use, where the places fold into
+// constant shifts and masks: the builders run on the frame path.
+#define KR9_INLINE inline __attribute__((always_inline))
+
 namespace cc708 {
 
 // One field: width bits from bit shift up of command byte `byte`. The
@@ -28,7 +32,7 @@ struct BitField {
   constexpr int Mask() const { return (1 << width) - 1; }
   constexpr int Read(const uint8_t* command) const { return (command[byte] >> shift) & Mask(); }
   // ORs the value into the command byte.
-  void Write(uint8_t* command, int32_t value) const {
+  KR9_INLINE void Write(uint8_t* command, int32_t value) const {
     int sent = (value - bias) >> from;
     if (width == 1) sent = sent != 0 ? 1 : 0;
     command[byte] = static_cast<uint8_t>(command[byte] | (sent & Mask()) << shift);
@@ -47,7 +51,7 @@ struct ColorField {
                         BitField{byte, 0, 2}.Read(command),
                         withOpacity ? BitField{byte, 6, 2}.Read(command) : 0};
   }
-  void Write(uint8_t* command, const CaptionColor& c) const {
+  KR9_INLINE void Write(uint8_t* command, const CaptionColor& c) const {
     if (withOpacity) BitField{byte, 6, 2}.Write(command, c.opacity);
     BitField{byte, 4, 2}.Write(command, c.red);
     BitField{byte, 2, 2}.Write(command, c.green);
@@ -60,7 +64,7 @@ struct ColorField {
 // SetPenAttributes: b1 text tag, offset, pen size; b2 italics, underline,
 // edge type, font style.
 template <class V>
-void VisitFields(PenAttributes& a, V&& v) {
+KR9_INLINE void VisitFields(PenAttributes& a, V&& v) {
   v(a.textTag, BitField{1, 4, 4});
   v(a.offset, BitField{1, 2, 2});
   v(a.penSize, BitField{1, 0, 2});
@@ -72,7 +76,7 @@ void VisitFields(PenAttributes& a, V&& v) {
 
 // SetPenColor: foreground, background, edge.
 template <class V>
-void VisitFields(PenColor& c, V&& v) {
+KR9_INLINE void VisitFields(PenColor& c, V&& v) {
   v(c.foreground, ColorField{1, true});
   v(c.background, ColorField{2, true});
   v(c.edge, ColorField{3, false});
@@ -80,7 +84,7 @@ void VisitFields(PenColor& c, V&& v) {
 
 // SetPenLocation: b1 row, b2 column.
 template <class V>
-void VisitFields(PenLocation& l, V&& v) {
+KR9_INLINE void VisitFields(PenLocation& l, V&& v) {
   v(l.row, BitField{1, 0, 4});
   v(l.column, BitField{2, 0, 6});
 }
@@ -89,7 +93,7 @@ void VisitFields(PenLocation& l, V&& v) {
 // colour; b3 border type (third bit), word wrap, print direction, scroll
 // direction, justify; b4 effect speed, effect direction, display effect.
 template <class V>
-void VisitFields(WindowAttributes& a, V&& v) {
+KR9_INLINE void VisitFields(WindowAttributes& a, V&& v) {
   v(a.fillColor, ColorField{1, true});
   v(a.borderType, BitField{2, 6, 2});
   v(a.borderColor, ColorField{2, false});
@@ -107,7 +111,7 @@ void VisitFields(WindowAttributes& a, V&& v) {
 // position, anchor vertical; b3 anchor horizontal; b4 anchor point, row count;
 // b5 column count; b6 window style, pen style.
 template <class V>
-void VisitFields(WindowParameters& p, V&& v) {
+KR9_INLINE void VisitFields(WindowParameters& p, V&& v) {
   v(p.visible, BitField{1, 5, 1});
   v(p.rowLock, BitField{1, 4, 1});
   v(p.colLock, BitField{1, 3, 1});
@@ -125,21 +129,25 @@ void VisitFields(WindowParameters& p, V&& v) {
 // Reads each field into a zeroed record; a split field gathers its parts.
 struct FieldReader {
   const uint8_t* command;
-  void operator()(int32_t& value, const BitField& f) const { value |= f.Read(command) << f.from; }
-  void operator()(CaptionColor& color, const ColorField& f) const { color = f.Read(command); }
+  KR9_INLINE void operator()(int32_t& value, const BitField& f) const {
+    value |= f.Read(command) << f.from;
+  }
+  KR9_INLINE void operator()(CaptionColor& color, const ColorField& f) const {
+    color = f.Read(command);
+  }
 };
 
 struct FieldWriter {
   uint8_t* command;
-  void operator()(int32_t value, const BitField& f) const { f.Write(command, value); }
-  void operator()(const CaptionColor& color, const ColorField& f) const {
+  KR9_INLINE void operator()(int32_t value, const BitField& f) const { f.Write(command, value); }
+  KR9_INLINE void operator()(const CaptionColor& color, const ColorField& f) const {
     f.Write(command, color);
   }
 };
 
 // The record of the command at command.
 template <class Record>
-Record ReadParameters(const uint8_t* command) {
+KR9_INLINE Record ReadParameters(const uint8_t* command) {
   Record r{};
   VisitFields(r, FieldReader{command});
   return r;
@@ -147,8 +155,10 @@ Record ReadParameters(const uint8_t* command) {
 
 // The record's fields into the command's zeroed parameter bytes.
 template <class Record>
-void WriteParameters(uint8_t* command, Record r) {
+KR9_INLINE void WriteParameters(uint8_t* command, Record r) {
   VisitFields(r, FieldWriter{command});
 }
 
 }  // namespace cc708
+
+#undef KR9_INLINE

@@ -51,24 +51,22 @@ TEST(Caption608Codes, GroupsOfBothDataChannels) {
   EXPECT_FALSE(cc608::IsXdsControl(0x00));
 }
 
-// XDS control codes: a start (odd) and a continue (even) code per class 1 to
-// 7, then the end code.
+// XDS control codes: a start and a continue code per class 1 to 7, then the
+// end code.
 TEST(Caption608Codes, XdsControlCodes) {
   const struct {
-    uint8_t c1;
-    int xdsClass;
-    bool start;
-  } codes[] = {
-      {cc608::kXdsCurrentStart, 1, true},  {cc608::kXdsCurrentContinue, 1, false},
-      {cc608::kXdsFutureStart, 2, true},   {cc608::kXdsChannelContinue, 3, false},
-      {cc608::kXdsMiscStart, 4, true},     {cc608::kXdsPublicServiceContinue, 5, false},
-      {cc608::kXdsReservedStart, 6, true}, {cc608::kXdsPrivateDataContinue, 7, false},
-  };
-  for (const auto& c : codes) {
-    SCOPED_TRACE(static_cast<int>(c.c1));
-    EXPECT_TRUE(cc608::IsXdsClassCode(c.c1));
-    EXPECT_EQ(c.xdsClass, cc608::XdsClassOf(c.c1));
-    EXPECT_EQ(c.start, cc608::IsXdsStart(c.c1));
+    uint8_t start, resume;
+  } classes[8] = {{0, 0},       {0x01, 0x02}, {0x03, 0x04}, {0x05, 0x06},
+                  {0x07, 0x08}, {0x09, 0x0A}, {0x0B, 0x0C}, {0x0D, 0x0E}};
+  for (int c = 1; c <= 7; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(classes[c].start, cc608::XdsStart(c));
+    EXPECT_EQ(classes[c].resume, cc608::XdsContinue(c));
+    for (uint8_t code : {classes[c].start, classes[c].resume}) {
+      EXPECT_TRUE(cc608::IsXdsClassCode(code));
+      EXPECT_EQ(c, cc608::XdsClassOf(code));
+      EXPECT_EQ(code == classes[c].start, cc608::IsXdsStart(code));
+    }
   }
   EXPECT_EQ(0x0F, cc608::kXdsEnd);
   EXPECT_FALSE(cc608::IsXdsClassCode(cc608::kXdsEnd));
