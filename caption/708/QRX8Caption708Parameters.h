@@ -6,7 +6,7 @@
 // Reading gives every field as sent. Writing takes a record as the encoding
 // side holds it: DefineWindow's rowCount and colCount are the real counts
 // there and go out minus one, so a record read back holds them minus one. A
-// flag (a one-bit field) is sent as set when its value is nonzero.
+// flag is sent as set when its value is nonzero.
 #pragma once
 
 #include <cstdint>
@@ -21,23 +21,26 @@ namespace cc708 {
 
 // One field: width bits from bit shift up of command byte `byte`. The
 // record's value from its bit `from` on goes there (a field split over two
-// bytes has a part for each), less `bias`.
+// bytes has a part for each), less `bias`. A flag is sent as 1 when nonzero.
 struct BitField {
   int byte;
   int shift;
   int width;
   int from = 0;
   int bias = 0;
+  bool flag = false;
 
   constexpr int Mask() const { return (1 << width) - 1; }
   constexpr int Read(const uint8_t* command) const { return (command[byte] >> shift) & Mask(); }
   // ORs the value into the command byte.
   KR9_INLINE void Write(uint8_t* command, int32_t value) const {
-    int sent = (value - bias) >> from;
-    if (width == 1) sent = sent != 0 ? 1 : 0;
-    command[byte] = static_cast<uint8_t>(command[byte] | (sent & Mask()) << shift);
+    const int sent = flag ? (value != 0 ? 1 : 0) : ((value - bias) >> from) & Mask();
+    command[byte] = static_cast<uint8_t>(command[byte] | sent << shift);
   }
 };
+
+// A flag: bit `bit` of command byte `byte`.
+constexpr BitField Flag(int byte, int bit) { return BitField{byte, bit, 1, 0, 0, true}; }
 
 // A colour byte: opacity in bits 7-6 where the colour has one, then red,
 // green and blue in two bits each. Edge and border colours carry no opacity:
@@ -46,16 +49,23 @@ struct ColorField {
   int byte;
   bool withOpacity;
 
-  constexpr CaptionColor Read(const uint8_t* command) const {
-    return CaptionColor{BitField{byte, 4, 2}.Read(command), BitField{byte, 2, 2}.Read(command),
-                        BitField{byte, 0, 2}.Read(command),
-                        withOpacity ? BitField{byte, 6, 2}.Read(command) : 0};
+  static constexpr int kOpacityShift = 6, kRedShift = 4, kGreenShift = 2, kBlueShift = 0;
+  static constexpr int kMask = 3;
+
+  constexpr int Part(const uint8_t* command, int shift) const {
+    return (command[byte] >> shift) & kMask;
   }
+  constexpr CaptionColor Read(const uint8_t* command) const {
+    return CaptionColor{Part(command, kRedShift), Part(command, kGreenShift),
+                        Part(command, kBlueShift),
+                        withOpacity ? Part(command, kOpacityShift) : 0};
+  }
+  // ORs the colour into the command byte, built whole first.
   KR9_INLINE void Write(uint8_t* command, const CaptionColor& c) const {
-    if (withOpacity) BitField{byte, 6, 2}.Write(command, c.opacity);
-    BitField{byte, 4, 2}.Write(command, c.red);
-    BitField{byte, 2, 2}.Write(command, c.green);
-    BitField{byte, 0, 2}.Write(command, c.blue);
+    const int bits = (withOpacity ? (c.opacity & kMask) << kOpacityShift : 0) |
+                     (c.red & kMask) << kRedShift | (c.green & kMask) << kGreenShift |
+                     (c.blue & kMask) << kBlueShift;
+    command[byte] = static_cast<uint8_t>(command[byte] | bits);
   }
 };
 
@@ -68,8 +78,8 @@ KR9_INLINE void VisitFields(PenAttributes& a, V&& v) {
   v(a.textTag, BitField{1, 4, 4});
   v(a.offset, BitField{1, 2, 2});
   v(a.penSize, BitField{1, 0, 2});
-  v(a.italics, BitField{2, 7, 1});
-  v(a.underline, BitField{2, 6, 1});
+  v(a.italics, Flag(2, 7));
+  v(a.underline, Flag(2, 6));
   v(a.edgeType, BitField{2, 3, 3});
   v(a.fontStyle, BitField{2, 0, 3});
 }
@@ -98,7 +108,7 @@ KR9_INLINE void VisitFields(WindowAttributes& a, V&& v) {
   v(a.borderType, BitField{2, 6, 2});
   v(a.borderColor, ColorField{2, false});
   v(a.borderType, BitField{3, 7, 1, 2});
-  v(a.wordWrap, BitField{3, 6, 1});
+  v(a.wordWrap, Flag(3, 6));
   v(a.printDirection, BitField{3, 4, 2});
   v(a.scrollDirection, BitField{3, 2, 2});
   v(a.justify, BitField{3, 0, 2});
@@ -112,11 +122,11 @@ KR9_INLINE void VisitFields(WindowAttributes& a, V&& v) {
 // b5 column count; b6 window style, pen style.
 template <class V>
 KR9_INLINE void VisitFields(WindowParameters& p, V&& v) {
-  v(p.visible, BitField{1, 5, 1});
-  v(p.rowLock, BitField{1, 4, 1});
-  v(p.colLock, BitField{1, 3, 1});
+  v(p.visible, Flag(1, 5));
+  v(p.rowLock, Flag(1, 4));
+  v(p.colLock, Flag(1, 3));
   v(p.priority, BitField{1, 0, 3});
-  v(p.relativePos, BitField{2, 7, 1});
+  v(p.relativePos, Flag(2, 7));
   v(p.anchorV, BitField{2, 0, 7});
   v(p.anchorH, BitField{3, 0, 8});
   v(p.anchorPt, BitField{4, 4, 4});
@@ -153,10 +163,11 @@ KR9_INLINE Record ReadParameters(const uint8_t* command) {
   return r;
 }
 
-// The record's fields into the command's zeroed parameter bytes.
+// The record's fields into the command's zeroed parameter bytes. The writer
+// only reads the fields it is handed.
 template <class Record>
-KR9_INLINE void WriteParameters(uint8_t* command, Record r) {
-  VisitFields(r, FieldWriter{command});
+KR9_INLINE void WriteParameters(uint8_t* command, const Record& r) {
+  VisitFields(const_cast<Record&>(r), FieldWriter{command});
 }
 
 }  // namespace cc708
