@@ -295,10 +295,11 @@ int CQRX8CaptionEncoder708::BuildServiceEntries(int index, SvcInfoSection* k) {
 // The footer's packet_checksum is left to the wrapping, which sums the bytes
 // as it goes (WrapCdp with closing set): 0 here.
 int CQRX8CaptionEncoder708::MakeCDPFooter(uint8_t* cdp, int index, int* next) const {
-  cdp[index + 0] = cdp::kFooterId;
-  cdp::WriteSequence(cdp + index + cdp::kFooterSequenceOffset, m_cdpSequence);
-  cdp[index + 3] = 0;
   *next = index + cdp::kFooterSize;
+  uint8_t* f = cdp + index;
+  f[0] = cdp::kFooterId;
+  cdp::WriteSequence(f + cdp::kFooterSequenceOffset, m_cdpSequence);
+  f[3] = 0;
   return 1;
 }
 
