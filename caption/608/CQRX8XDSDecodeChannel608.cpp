@@ -4,48 +4,9 @@
 #include <cstring>
 
 #include "caption/608/CQRX8CaptionDecodeChannel608.h"
+#include "caption/608/QRX8Caption608Codes.h"
 
 namespace {
-
-const char* const kClassNames[8] = {
-    "Unknown", "Current", "Future", "Channel", "Misc", "Public Service", "Reserved", "Private Data",
-};
-
-const char* const kTypeNames[33] = {
-    "Unknown Type",
-    "Program ID Number",
-    "Length/Time-in-Show",
-    "Program Name",
-    "Program Type",
-    "Content Advisory",
-    "Audio Services",
-    "Caption Services",
-    "Copy and Redistribution Control",
-    "Composite Packet #1",
-    "Composite Packet #2",
-    "Program Description Row 1",
-    "Program Description Row 2",
-    "Program Description Row 3",
-    "Program Description Row 4",
-    "Program Description Row 5",
-    "Program Description Row 6",
-    "Program Description Row 7",
-    "Program Description Row 8",
-    "Network Name",
-    "Call Letters",
-    "Tape Delay",
-    "Transmission Signal ID",
-    "Time of Day",
-    "Impulse Capture ID",
-    "Supplemental Data Location",
-    "Local Time Zone",
-    "Out of Band Channel",
-    "Channel Map Pointer",
-    "Channel Map Header",
-    "Channel Map",
-    "National Weather Service Code",
-    "National Weather Service Message",
-};
 
 const char* const kMpaRatings[8] = {"N/A", "G", "PG", "PG-13", "R", "NC-17", "X", "Not Rated"};
 const char* const kUsTvRatings[8] = {"None", "TV-Y", "TV-Y7", "TV-G", "TV-PG", "TV-14", "TV-MA",
@@ -96,43 +57,154 @@ Escaped EscapedString(const CQRX8XDSDecodeChannel608::String& s) {
   return Escaped(reinterpret_cast<const uint8_t*>(s.text), s.length);
 }
 
-// Type of the start/continue code's second byte, per class; 0 when the class
-// has no such type.
-int CurrentType(uint8_t c2) {
-  if (c2 >= 0x01 && c2 <= 0x08) return c2;  // Program ID .. Copy and Redistribution
-  if (c2 == 0x0C) return CQRX8XDSDecodeChannel608::kTypeCompositePacket1;
-  if (c2 == 0x0D) return CQRX8XDSDecodeChannel608::kTypeCompositePacket2;
-  if (c2 >= 0x10 && c2 <= 0x17) return CQRX8XDSDecodeChannel608::kTypeProgramDescription1 + (c2 - 0x10);
-  return 0;
+using D = CQRX8XDSDecodeChannel608;
+
+// The classes: their names, and whether their packets are decoded by type
+// (Future, Reserved and Private Data packets are followed but not decoded).
+const struct {
+  const char* name;
+  bool typed;
+} kClasses[8] = {
+    {"Unknown", false},  {"Current", true},        {"Future", false},   {"Channel", true},
+    {"Misc", true},      {"Public Service", true}, {"Reserved", false}, {"Private Data", false},
+};
+
+// How a type's storage is printed at the end code.
+enum Output : int {
+  kNone,       // type 0
+  kText,       // a string: format with its text
+  kExactly,    // exactly `need` bytes: format with the values, else incomplete
+  kEachByte,   // per byte: format with its index and the values of the byte
+  kEachSet,    // the same, bytes that are 0 passed over
+  kOwn,        // printed by its own function below
+};
+
+// One printed value, from byte `byte` of the data (byte 0 being the byte
+// itself for the per-byte outputs): (b >> shift & mask) + add, plus (byte
+// `high` & highMask) * 64 for a number sent as two six-bit halves.
+struct Value {
+  int8_t byte;
+  uint8_t mask;
+  int16_t add = 0;
+  int8_t high = -1;
+  uint8_t highMask = 0;
+  uint8_t shift = 0;
+};
+constexpr int kMaxValues = 6;
+
+int ValueOf(const Value& v, const uint8_t* b) {
+  int n = ((b[v.byte] >> v.shift) & v.mask) + v.add;
+  if (v.high >= 0) n += (b[v.high] & v.highMask) * 64;
+  return n;
 }
 
-int ChannelType(uint8_t c2) {
-  if (c2 >= 0x01 && c2 <= 0x04) return CQRX8XDSDecodeChannel608::kTypeNetworkName + (c2 - 0x01);
-  return 0;
-}
+// The packet types: name, the class and second byte of the start code that
+// names it, and its console output at the end code; label names it in the
+// "data is incomplete" line.
+struct TypeRow {
+  int type;
+  const char* name;
+  int xdsClass;
+  uint8_t code;
+  Output output;
+  int need;
+  const char* label;
+  const char* format;
+  Value values[kMaxValues];
+};
 
-int MiscType(uint8_t c2) {
-  if (c2 >= 0x01 && c2 <= 0x04) return CQRX8XDSDecodeChannel608::kTypeTimeOfDay + (c2 - 0x01);
-  if (c2 >= 0x40 && c2 <= 0x43) return CQRX8XDSDecodeChannel608::kTypeOutOfBandChannel + (c2 - 0x40);
-  return 0;
-}
+constexpr TypeRow kTypes[D::kTypeCount + 1] = {
+    {D::kTypeNone, "Unknown Type", D::kClassNone, 0, kNone, 0, "", "", {}},
+    {D::kTypeProgramID, "Program ID Number", D::kClassCurrent, 0x01, kExactly, 4, "Program ID",
+     "      Program ID = %d/%d %02d:%02d\n", {{3, 0x0F}, {2, 0x1F}, {1, 0x1F}, {0, 0x3F}}},
+    {D::kTypeLengthTimeInShow, "Length/Time-in-Show", D::kClassCurrent, 0x02, kOwn, 0,
+     "Length/Time-in-Show", "", {}},
+    {D::kTypeProgramName, "Program Name", D::kClassCurrent, 0x03, kText, 0, "",
+     "      Program Name = %s\n", {}},
+    {D::kTypeProgramType, "Program Type", D::kClassCurrent, 0x04, kEachSet, 0, "Program Type",
+     "      Program Type[%d] = 0x%02x\n", {{0, 0xFF}}},
+    {D::kTypeContentAdvisory, "Content Advisory", D::kClassCurrent, 0x05, kOwn, 0,
+     "Content Advisory", "", {}},
+    {D::kTypeAudioServices, "Audio Services", D::kClassCurrent, 0x06, kExactly, 2,
+     "Audio Services", "      Audio Services = 0x%02x 0x%02x\n", {{0, 0x3F}, {1, 0x3F}}},
+    {D::kTypeCaptionServices, "Caption Services", D::kClassCurrent, 0x07, kEachByte, 0,
+     "Captioning Services", "      Captioning Service[%d] = 0x%02x\n", {{0, 0x3F}}},
+    {D::kTypeCopyRedistribution, "Copy and Redistribution Control", D::kClassCurrent, 0x08,
+     kExactly, 2, "Copy and Redistribution", "      Copy and Redistribution = 0x%02x 0x%02x\n",
+     {{0, 0x3F}, {1, 0x3F}}},
+    {D::kTypeCompositePacket1, "Composite Packet #1", D::kClassCurrent, 0x0C, kOwn, 10,
+     "Composite Packet #1", "", {}},
+    {D::kTypeCompositePacket2, "Composite Packet #2", D::kClassCurrent, 0x0D, kOwn, 14,
+     "Composite Packet #2", "", {}},
+    {11, "Program Description Row 1", D::kClassCurrent, 0x10, kText, 0, "",
+     "      Program Desription Row #1 = %s\n", {}},
+    {12, "Program Description Row 2", D::kClassCurrent, 0x11, kText, 0, "",
+     "      Program Desription Row #2 = %s\n", {}},
+    {13, "Program Description Row 3", D::kClassCurrent, 0x12, kText, 0, "",
+     "      Program Desription Row #3 = %s\n", {}},
+    {14, "Program Description Row 4", D::kClassCurrent, 0x13, kText, 0, "",
+     "      Program Desription Row #4 = %s\n", {}},
+    {15, "Program Description Row 5", D::kClassCurrent, 0x14, kText, 0, "",
+     "      Program Desription Row #5 = %s\n", {}},
+    {16, "Program Description Row 6", D::kClassCurrent, 0x15, kText, 0, "",
+     "      Program Desription Row #6 = %s\n", {}},
+    {17, "Program Description Row 7", D::kClassCurrent, 0x16, kText, 0, "",
+     "      Program Desription Row #7 = %s\n", {}},
+    {18, "Program Description Row 8", D::kClassCurrent, 0x17, kText, 0, "",
+     "      Program Desription Row #8 = %s\n", {}},
+    {D::kTypeNetworkName, "Network Name", D::kClassChannel, 0x01, kText, 0, "",
+     "      Network Name = %s\n", {}},
+    {D::kTypeCallLetters, "Call Letters", D::kClassChannel, 0x02, kOwn, 0, "Call Letters", "",
+     {}},
+    {D::kTypeTapeDelay, "Tape Delay", D::kClassChannel, 0x03, kExactly, 2, "Tape Delay",
+     "      Tape Delay = %d:%d\n", {{1, 0x3F}, {0, 0x3F}}},
+    {D::kTypeTransmissionSignalID, "Transmission Signal ID", D::kClassChannel, 0x04, kExactly, 4,
+     "Transmission Signal ID", "      Transmission Signal ID = 0x%02x %02x %02x %02x\n",
+     {{3, 0x0F}, {2, 0x0F}, {1, 0x0F}, {0, 0x0F}}},
+    {D::kTypeTimeOfDay, "Time of Day", D::kClassMisc, 0x01, kExactly, 6, "Time of Day",
+     "      Time of Day = %d/%d/%d (%d) %02d:%02d\n",
+     {{5, 0x3F, 1990}, {4, 0x07}, {3, 0x0F}, {2, 0x1F}, {1, 0x1F}, {0, 0x3F}}},
+    {D::kTypeImpulseCaptureID, "Impulse Capture ID", D::kClassMisc, 0x02, kExactly, 6,
+     "Impulse Capture ID", "      Impulse Capture ID = %d/%d %02d:%02d  Length = %02d:%02d\n",
+     {{3, 0x0F}, {2, 0x1F}, {1, 0x1F}, {0, 0x3F}, {5, 0x3F}, {4, 0x3F}}},
+    {D::kTypeSupplementalDataLocation, "Supplemental Data Location", D::kClassMisc, 0x03,
+     kEachByte, 0, "Supplemental Data Location",
+     "      Supplemental Data Location %d = Field %d, Line %d\n",
+     {{0, 0x01, 1, -1, 0, 5}, {0, 0x1F}}},  // field 2 when bit 5 is set
+    {D::kTypeLocalTimeZone, "Local Time Zone", D::kClassMisc, 0x04, kOwn, 2, "Local Time Zone",
+     "", {}},
+    {D::kTypeOutOfBandChannel, "Out of Band Channel", D::kClassMisc, 0x40, kExactly, 2,
+     "Out of Band Channel", "      Out of Band Channel = %d\n", {{0, 0x3F, 0, 1, 0x3F}}},
+    {D::kTypeChannelMapPointer, "Channel Map Pointer", D::kClassMisc, 0x41, kExactly, 2,
+     "Channel Map Pointer", "      Channel Map Pointer = %d\n", {{0, 0x3F, 0, 1, 0x0F}}},
+    {D::kTypeChannelMapHeader, "Channel Map Header", D::kClassMisc, 0x42, kExactly, 4,
+     "Channel Map Header", "      Channel = %d, Version = %d\n",
+     {{0, 0x3F, 0, 1, 0x0F}, {2, 0x3F}}},
+    {D::kTypeChannelMap, "Channel Map", D::kClassMisc, 0x43, kOwn, 2, "Channel Map", "", {}},
+    {D::kTypeWeatherServiceCode, "National Weather Service Code", D::kClassPublicService, 0x01,
+     kText, 0, "", "      National Weather Service Code = %s\n", {}},
+    {D::kTypeWeatherServiceMessage, "National Weather Service Message", D::kClassPublicService,
+     0x02, kText, 0, "", "      National Weather Service Message = %s\n", {}},
+};
 
-int PublicServiceType(uint8_t c2) {
-  if (c2 == 0x01 || c2 == 0x02) return CQRX8XDSDecodeChannel608::kTypeWeatherServiceCode + (c2 - 0x01);
-  return 0;
+constexpr bool InTypeOrder(int i) {
+  return i > D::kTypeCount || (kTypes[i].type == i && InTypeOrder(i + 1));
+}
+static_assert(InTypeOrder(0), "kTypes is indexed by type");
+
+// The type a start or continue code of a class names by its second byte; 0
+// when it names none.
+int TypeOfCode(int xdsClass, uint8_t c2) {
+  for (int t = 1; t <= D::kTypeCount; ++t)
+    if (kTypes[t].xdsClass == xdsClass && kTypes[t].code == c2) return t;
+  return D::kTypeNone;
 }
 
 bool TypeOfClass(int type, int xdsClass) {
-  using D = CQRX8XDSDecodeChannel608;
-  switch (xdsClass) {
-    case D::kClassCurrent: return type >= D::kTypeProgramID && type <= D::kTypeProgramDescription8;
-    case D::kClassChannel: return type >= D::kTypeNetworkName && type <= D::kTypeTransmissionSignalID;
-    case D::kClassMisc: return type >= D::kTypeTimeOfDay && type <= D::kTypeChannelMap;
-    case D::kClassPublicService:
-      return type == D::kTypeWeatherServiceCode || type == D::kTypeWeatherServiceMessage;
-    default: return false;
-  }
+  return type >= 1 && type <= D::kTypeCount && kTypes[type].xdsClass == xdsClass;
 }
+
+void PrintIncomplete(const char* label) { std::printf("      %s data is incomplete\n", label); }
 
 }  // namespace
 
@@ -145,21 +217,17 @@ CQRX8XDSDecodeChannel608::CQRX8XDSDecodeChannel608() {
 
 CQRX8XDSDecodeChannel608::~CQRX8XDSDecodeChannel608() {}
 
-void CQRX8XDSDecodeChannel608::Locate(int type, uint8_t** data, int** count, int* capacity,
-                                      String** str) {
-  *data = nullptr;
-  *count = nullptr;
-  *capacity = 0;
-  *str = nullptr;
-  auto bytes = [&](auto& b) {
-    *data = b.data;
-    *count = &b.count;
-    *capacity = b.kCapacity;
+CQRX8XDSDecodeChannel608::Storage CQRX8XDSDecodeChannel608::Locate(int type) {
+  Storage at;
+  auto bytes = [&at](auto& b) {
+    at.data = b.data;
+    at.count = &b.count;
+    at.capacity = b.kCapacity;
   };
   switch (type) {
     case kTypeProgramID: bytes(programID); break;
     case kTypeLengthTimeInShow: bytes(lengthTimeInShow); break;
-    case kTypeProgramName: *str = &programName; break;
+    case kTypeProgramName: at.str = &programName; break;
     case kTypeProgramType: bytes(programType); break;
     case kTypeContentAdvisory: bytes(contentAdvisory); break;
     case kTypeAudioServices: bytes(audioServices); break;
@@ -167,7 +235,7 @@ void CQRX8XDSDecodeChannel608::Locate(int type, uint8_t** data, int** count, int
     case kTypeCopyRedistribution: bytes(copyRedistribution); break;
     case kTypeCompositePacket1: bytes(compositePacket1); break;
     case kTypeCompositePacket2: bytes(compositePacket2); break;
-    case kTypeNetworkName: *str = &networkName; break;
+    case kTypeNetworkName: at.str = &networkName; break;
     case kTypeCallLetters: bytes(callLetters); break;
     case kTypeTapeDelay: bytes(tapeDelay); break;
     case kTypeTransmissionSignalID: bytes(transmissionSignalID); break;
@@ -179,33 +247,32 @@ void CQRX8XDSDecodeChannel608::Locate(int type, uint8_t** data, int** count, int
     case kTypeChannelMapPointer: bytes(channelMapPointer); break;
     case kTypeChannelMapHeader: bytes(channelMapHeader); break;
     case kTypeChannelMap: bytes(channelMap); break;
-    case kTypeWeatherServiceCode: *str = &weatherServiceCode; break;
-    case kTypeWeatherServiceMessage: *str = &weatherServiceMessage; break;
+    case kTypeWeatherServiceCode: at.str = &weatherServiceCode; break;
+    case kTypeWeatherServiceMessage: at.str = &weatherServiceMessage; break;
     default:
       if (type >= kTypeProgramDescription1 && type <= kTypeProgramDescription8)
-        *str = &programDescription[type - kTypeProgramDescription1];
+        at.str = &programDescription[type - kTypeProgramDescription1];
       break;
+  }
+  return at;
+}
+
+void CQRX8XDSDecodeChannel608::EmptyType(int type) {
+  const Storage at = Locate(type);
+  if (at.data != nullptr) {
+    std::memset(at.data, 0, static_cast<size_t>(at.capacity));
+    *at.count = 0;
+  }
+  if (at.str != nullptr) {
+    std::memset(at.str->text, 0, sizeof at.str->text);
+    at.str->length = 0;
   }
 }
 
 void CQRX8XDSDecodeChannel608::ClearPacketData() {
   xdsClass = kClassNone;
   xdsType = kTypeNone;
-  for (int t = 1; t <= kTypeCount; ++t) {
-    uint8_t* data;
-    int* count;
-    int capacity;
-    String* str;
-    Locate(t, &data, &count, &capacity, &str);
-    if (data != nullptr) {
-      std::memset(data, 0, static_cast<size_t>(capacity));
-      *count = 0;
-    }
-    if (str != nullptr) {
-      std::memset(str->text, 0, sizeof str->text);
-      str->length = 0;
-    }
-  }
+  for (int t = 1; t <= kTypeCount; ++t) EmptyType(t);
 }
 
 void CQRX8XDSDecodeChannel608::Reset() { ClearPacketData(); }
@@ -216,33 +283,25 @@ QRX8Caption608Channel CQRX8XDSDecodeChannel608::GetChannelForCCData(uint8_t c1, 
 }
 
 int CQRX8XDSDecodeChannel608::ParseXDSData(uint8_t c1, uint8_t c2, int field) {
-  if (c1 >= 0x01 && c1 <= 0x0E) xdsClass = (c1 + 1) / 2;
+  if (cc608::IsXdsClassCode(c1)) xdsClass = cc608::XdsClassOf(c1);
 
-  if (c1 == 0x0F && Tracing())
+  if (c1 == cc608::kXdsEnd && Tracing())
     std::printf("   Field %d [XDS]: 0x%02x  0x%02x - %s Class End, Type = %s\n", field, c1, c2,
                 GetClassName(xdsClass), GetTypeName(xdsType));
 
-  switch (xdsClass) {
-    case kClassCurrent: ParseCurrentClassPacket(c1, c2); break;
-    case kClassFuture: ParseFutureClassPacket(c1, c2); break;
-    case kClassChannel: ParseChannelClassPacket(c1, c2); break;
-    case kClassMisc: ParseMiscClassPacket(c1, c2, field); break;
-    case kClassPublicService: ParsePublicServiceClassPacket(c1, c2); break;
-    case kClassReserved: ParseReservedClassPacket(c1, c2); break;
-    case kClassPrivateData: ParsePrivateDataClassPacket(c1, c2); break;
-    default: break;
-  }
+  if (xdsClass != kClassNone) ParseClassPacket(xdsClass, c1, c2);
 
   if (!Tracing()) return 1;
-  if (c1 >= 0x01 && c1 <= 0x0E) {
+  if (cc608::IsXdsClassCode(c1)) {
     std::printf("   Field %d [XDS]: 0x%02x  0x%02x - %s Class %s, Type = %s\n", field, c1, c2,
-                GetClassName(xdsClass), (c1 & 1) ? "Start" : "Continue", GetTypeName(xdsType));
+                GetClassName(xdsClass), cc608::IsXdsStart(c1) ? "Start" : "Continue",
+                GetTypeName(xdsType));
   } else if (c1 > 0x1F && c2 > 0x1F) {
     std::printf("   Field %d [XDS]: 0x%02x  0x%02x : %s %s\n", field, c1, c2, Escaped(c1).c_str(),
                 Escaped(c2).c_str());
   } else if (c1 > 0x1F && c2 == 0) {
     std::printf("   Field %d [XDS]: 0x%02x  0x%02x : %s\n", field, c1, c2, Escaped(c1).c_str());
-  } else if (c1 == 0x0F || (c1 == 0 && c2 == 0)) {
+  } else if (c1 == cc608::kXdsEnd || (c1 == 0 && c2 == 0)) {
     // End line already printed; null padding is not traced.
   } else {
     std::printf("   Field %d [XDS]: 0x%02x  0x%02x\n", field, c1, c2);
@@ -253,33 +312,17 @@ int CQRX8XDSDecodeChannel608::ParseXDSData(uint8_t c1, uint8_t c2, int field) {
 void CQRX8XDSDecodeChannel608::BeginType(int cls, uint8_t c1, int type) {
   xdsClass = cls;
   xdsType = type;
-  if ((c1 & 1) == 0) return;  // continue: keep what was collected
-  uint8_t* data;
-  int* count;
-  int capacity;
-  String* str;
-  Locate(type, &data, &count, &capacity, &str);
-  if (data != nullptr) {
-    std::memset(data, 0, static_cast<size_t>(capacity));
-    *count = 0;
-  }
-  if (str != nullptr) {
-    std::memset(str->text, 0, sizeof str->text);
-    str->length = 0;
-  }
+  if (cc608::IsXdsStart(c1)) EmptyType(type);  // continue: keep what was collected
 }
 
 void CQRX8XDSDecodeChannel608::AddData(uint8_t c1, uint8_t c2) {
-  uint8_t* data;
-  int* count;
-  int capacity;
-  String* str;
-  Locate(xdsType, &data, &count, &capacity, &str);
+  const Storage at = Locate(xdsType);
   // 0x00 is line-21 padding, never packet data.
-  if (data != nullptr) {
-    if (c1 != 0 && *count < capacity) data[(*count)++] = c1;
-    if (c2 != 0 && *count < capacity) data[(*count)++] = c2;
+  if (at.data != nullptr) {
+    if (c1 != 0 && *at.count < at.capacity) at.data[(*at.count)++] = c1;
+    if (c2 != 0 && *at.count < at.capacity) at.data[(*at.count)++] = c2;
   }
+  String* const str = at.str;
   if (str != nullptr && str->length <= String::kMaxLength - 2) {
     if (c1 != 0) str->text[str->length++] = static_cast<char>(c1);
     if (c2 != 0) str->text[str->length++] = static_cast<char>(c2);
@@ -287,93 +330,49 @@ void CQRX8XDSDecodeChannel608::AddData(uint8_t c1, uint8_t c2) {
   }
 }
 
+int CQRX8XDSDecodeChannel608::ParseClassPacket(int cls, uint8_t c1, uint8_t c2) {
+  const bool typed = kClasses[cls].typed;
+  if (cc608::IsXdsClassCode(c1) && cc608::XdsClassOf(c1) == cls) {
+    BeginType(cls, c1, typed ? TypeOfCode(cls, c2) : kTypeNone);
+  } else if (c1 == cc608::kXdsEnd) {
+    PrintType(typed ? xdsType : kTypeNone);
+    xdsType = kTypeNone;
+  } else if (typed) {
+    AddData(c1, c2);
+  }
+  return 1;
+}
+
 int CQRX8XDSDecodeChannel608::ParseCurrentClassPacket(uint8_t c1, uint8_t c2) {
-  if (c1 == 0x01 || c1 == 0x02) {
-    BeginType(kClassCurrent, c1, CurrentType(c2));
-  } else if (c1 == 0x0F) {
-    PrintType(xdsType);
-    xdsType = kTypeNone;
-  } else {
-    AddData(c1, c2);
-  }
-  return 1;
+  return ParseClassPacket(kClassCurrent, c1, c2);
 }
-
+int CQRX8XDSDecodeChannel608::ParseFutureClassPacket(uint8_t c1, uint8_t c2) {
+  return ParseClassPacket(kClassFuture, c1, c2);
+}
 int CQRX8XDSDecodeChannel608::ParseChannelClassPacket(uint8_t c1, uint8_t c2) {
-  if (c1 == 0x05 || c1 == 0x06) {
-    BeginType(kClassChannel, c1, ChannelType(c2));
-  } else if (c1 == 0x0F) {
-    PrintType(xdsType);
-    xdsType = kTypeNone;
-  } else {
-    AddData(c1, c2);
-  }
-  return 1;
+  return ParseClassPacket(kClassChannel, c1, c2);
 }
-
 int CQRX8XDSDecodeChannel608::ParseMiscClassPacket(uint8_t c1, uint8_t c2, int) {
-  if (c1 == 0x07 || c1 == 0x08) {
-    BeginType(kClassMisc, c1, MiscType(c2));
-  } else if (c1 == 0x0F) {
-    PrintType(xdsType);
-    xdsType = kTypeNone;
-  } else {
-    AddData(c1, c2);
-  }
-  return 1;
+  return ParseClassPacket(kClassMisc, c1, c2);
 }
-
 int CQRX8XDSDecodeChannel608::ParsePublicServiceClassPacket(uint8_t c1, uint8_t c2) {
-  if (c1 == 0x09 || c1 == 0x0A) {
-    BeginType(kClassPublicService, c1, PublicServiceType(c2));
-  } else if (c1 == 0x0F) {
-    PrintType(xdsType);
-    xdsType = kTypeNone;
-  } else {
-    AddData(c1, c2);
-  }
-  return 1;
+  return ParseClassPacket(kClassPublicService, c1, c2);
 }
-
-// Future, Reserved and Private Data packets are followed but not decoded.
-int CQRX8XDSDecodeChannel608::ParseFutureClassPacket(uint8_t c1, uint8_t) {
-  if (c1 == 0x03 || c1 == 0x04) {
-    BeginType(kClassFuture, c1, kTypeNone);
-  } else if (c1 == 0x0F) {
-    PrintType(kTypeNone);
-    xdsType = kTypeNone;
-  }
-  return 1;
+int CQRX8XDSDecodeChannel608::ParseReservedClassPacket(uint8_t c1, uint8_t c2) {
+  return ParseClassPacket(kClassReserved, c1, c2);
 }
-
-int CQRX8XDSDecodeChannel608::ParseReservedClassPacket(uint8_t c1, uint8_t) {
-  if (c1 == 0x0B || c1 == 0x0C) {
-    BeginType(kClassReserved, c1, kTypeNone);
-  } else if (c1 == 0x0F) {
-    PrintType(kTypeNone);
-    xdsType = kTypeNone;
-  }
-  return 1;
-}
-
-int CQRX8XDSDecodeChannel608::ParsePrivateDataClassPacket(uint8_t c1, uint8_t) {
-  if (c1 == 0x0D || c1 == 0x0E) {
-    BeginType(kClassPrivateData, c1, kTypeNone);
-  } else if (c1 == 0x0F) {
-    PrintType(kTypeNone);
-    xdsType = kTypeNone;
-  }
-  return 1;
+int CQRX8XDSDecodeChannel608::ParsePrivateDataClassPacket(uint8_t c1, uint8_t c2) {
+  return ParseClassPacket(kClassPrivateData, c1, c2);
 }
 
 const char* CQRX8XDSDecodeChannel608::GetClassName(int cls) {
-  if (cls < kClassCurrent || cls > kClassPrivateData) return kClassNames[0];
-  return kClassNames[cls];
+  if (cls < kClassCurrent || cls > kClassPrivateData) return kClasses[0].name;
+  return kClasses[cls].name;
 }
 
 const char* CQRX8XDSDecodeChannel608::GetTypeName(int type) {
-  if (type < 1 || type > kTypeCount) return kTypeNames[0];
-  return kTypeNames[type];
+  if (type < 1 || type > kTypeCount) return kTypes[0].name;
+  return kTypes[type].name;
 }
 
 int CQRX8XDSDecodeChannel608::SetDebugFlags(uint32_t flags) {
@@ -388,22 +387,14 @@ void CQRX8XDSDecodeChannel608::SetDebugPrintFunction(DebugPrintFunction function
 void CQRX8XDSDecodeChannel608::SetDebugFlagShift(uint32_t shift) { debug.debugFlagShift = shift; }
 
 const uint8_t* CQRX8XDSDecodeChannel608::GetTypeData(int type, int* count) const {
-  uint8_t* data;
-  int* n;
-  int capacity;
-  String* str;
-  const_cast<CQRX8XDSDecodeChannel608*>(this)->Locate(type, &data, &n, &capacity, &str);
-  if (count != nullptr) *count = n != nullptr ? *n : 0;
-  return data;
+  const Storage at = const_cast<CQRX8XDSDecodeChannel608*>(this)->Locate(type);
+  if (count != nullptr) *count = at.count != nullptr ? *at.count : 0;
+  return at.data;
 }
 
 const char* CQRX8XDSDecodeChannel608::GetTypeString(int type) const {
-  uint8_t* data;
-  int* n;
-  int capacity;
-  String* str;
-  const_cast<CQRX8XDSDecodeChannel608*>(this)->Locate(type, &data, &n, &capacity, &str);
-  return str != nullptr ? str->text : nullptr;
+  const Storage at = const_cast<CQRX8XDSDecodeChannel608*>(this)->Locate(type);
+  return at.str != nullptr ? at.str->text : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -415,41 +406,47 @@ void CQRX8XDSDecodeChannel608::PrintType(int type) {
     std::printf("      Unknown Type!\n");
     return;
   }
-  uint8_t* b;
-  int* countPtr;
-  int capacity;
-  String* str;
-  Locate(type, &b, &countPtr, &capacity, &str);
-  if (str != nullptr) {
-    const Escaped text = EscapedString(*str);
-    switch (type) {
-      case kTypeProgramName: std::printf("      Program Name = %s\n", text.c_str()); break;
-      case kTypeNetworkName: std::printf("      Network Name = %s\n", text.c_str()); break;
-      case kTypeWeatherServiceCode:
-        std::printf("      National Weather Service Code = %s\n", text.c_str());
-        break;
-      case kTypeWeatherServiceMessage:
-        std::printf("      National Weather Service Message = %s\n", text.c_str());
-        break;
-      default:
-        std::printf("      Program Desription Row #%d = %s\n",
-                    type - kTypeProgramDescription1 + 1, text.c_str());
-        break;
-    }
+  const TypeRow& row = kTypes[type];
+  const Storage at = Locate(type);
+  if (row.output == kText) {
+    std::printf(row.format, EscapedString(*at.str).c_str());
     return;
   }
-  const int n = *countPtr;
-  switch (type) {
-    case kTypeProgramID:
-      if (n == 4)
-        std::printf("      Program ID = %d/%d %02d:%02d\n", b[3] & 0x0F, b[2] & 0x1F, b[1] & 0x1F,
-                    b[0] & 0x3F);
-      else
-        std::printf("      Program ID data is incomplete\n");
+  const uint8_t* const b = at.data;
+  const int n = *at.count;
+  int v[kMaxValues];
+  switch (row.output) {
+    case kExactly:
+      if (n != row.need) {
+        PrintIncomplete(row.label);
+        break;
+      }
+      for (int i = 0; i < kMaxValues; ++i) v[i] = ValueOf(row.values[i], b);
+      std::printf(row.format, v[0], v[1], v[2], v[3], v[4], v[5]);
       break;
+    case kEachByte:
+    case kEachSet:
+      if (n == 0) PrintIncomplete(row.label);
+      for (int i = 0; i < n; ++i) {
+        if (row.output == kEachSet && b[i] == 0) continue;
+        std::printf(row.format, i, ValueOf(row.values[0], b + i), ValueOf(row.values[1], b + i));
+      }
+      break;
+    case kOwn:
+      PrintOwnType(type, b, n);
+      break;
+    default:
+      break;
+  }
+}
+
+// The types whose lines follow their own rules.
+void CQRX8XDSDecodeChannel608::PrintOwnType(int type, const uint8_t* b, int n) const {
+  const TypeRow& row = kTypes[type];
+  switch (type) {
     case kTypeLengthTimeInShow:
       if (n < 2) {
-        std::printf("      Length/Time-in-Show data is incomplete\n");
+        PrintIncomplete(row.label);
         break;
       }
       std::printf("      Program Length = %02d:%02d\n", b[1] & 0x3F, b[0] & 0x3F);
@@ -458,39 +455,12 @@ void CQRX8XDSDecodeChannel608::PrintType(int type) {
       else if (n == 4)
         std::printf("      Elapsed Time = %02d:%02d\n", b[3] & 0x3F, b[2] & 0x3F);
       break;
-    case kTypeProgramType:
-      if (n == 0) {
-        std::printf("      Program Type data is incomplete\n");
-        break;
-      }
-      for (int i = 0; i < n; ++i)
-        if (b[i] != 0) std::printf("      Program Type[%d] = 0x%02x\n", i, b[i]);
-      break;
     case kTypeContentAdvisory:
       PrintContentAdvisory();
       break;
-    case kTypeAudioServices:
-      if (n == 2)
-        std::printf("      Audio Services = 0x%02x 0x%02x\n", b[0] & 0x3F, b[1] & 0x3F);
-      else
-        std::printf("      Audio Services data is incomplete\n");
-      break;
-    case kTypeCaptionServices:
-      if (n == 0) {
-        std::printf("      Captioning Services data is incomplete\n");
-        break;
-      }
-      for (int i = 0; i < n; ++i) std::printf("      Captioning Service[%d] = 0x%02x\n", i, b[i] & 0x3F);
-      break;
-    case kTypeCopyRedistribution:
-      if (n == 2)
-        std::printf("      Copy and Redistribution = 0x%02x 0x%02x\n", b[0] & 0x3F, b[1] & 0x3F);
-      else
-        std::printf("      Copy and Redistribution data is incomplete\n");
-      break;
     case kTypeCompositePacket1:
-      if (n < 10) {
-        std::printf("      Composite Packet #1 data is incomplete\n");
+      if (n < row.need) {
+        PrintIncomplete(row.label);
         break;
       }
       std::printf("      Composite Packet #1 = \n");
@@ -502,8 +472,8 @@ void CQRX8XDSDecodeChannel608::PrintType(int type) {
       std::printf("      Title: %s\n", Escaped(b + 10, n - 10).c_str());
       break;
     case kTypeCompositePacket2:
-      if (n < 14) {
-        std::printf("      Composite Packet #2 data is incomplete\n");
+      if (n < row.need) {
+        PrintIncomplete(row.label);
         break;
       }
       std::printf("      Composite Packet #2 = \n");
@@ -524,69 +494,15 @@ void CQRX8XDSDecodeChannel608::PrintType(int type) {
         std::printf("      Call Letters = %s-%s%s\n", Escaped(b, 4).c_str(), Escaped(b4).c_str(),
                     Escaped(b5).c_str());
       } else {
-        std::printf("      Call Letters data is incomplete\n");
+        PrintIncomplete(row.label);
       }
-      break;
-    case kTypeTapeDelay:
-      if (n == 2)
-        std::printf("      Tape Delay = %d:%d\n", b[1] & 0x3F, b[0] & 0x3F);
-      else
-        std::printf("      Tape Delay data is incomplete\n");
-      break;
-    case kTypeTransmissionSignalID:
-      if (n == 4)
-        std::printf("      Transmission Signal ID = 0x%02x %02x %02x %02x\n", b[3] & 0x0F,
-                    b[2] & 0x0F, b[1] & 0x0F, b[0] & 0x0F);
-      else
-        std::printf("      Transmission Signal ID data is incomplete\n");
-      break;
-    case kTypeTimeOfDay:
-      if (n == 6)
-        std::printf("      Time of Day = %d/%d/%d (%d) %02d:%02d\n", (b[5] & 0x3F) + 1990,
-                    b[4] & 0x07, b[3] & 0x0F, b[2] & 0x1F, b[1] & 0x1F, b[0] & 0x3F);
-      else
-        std::printf("      Time of Day data is incomplete\n");
-      break;
-    case kTypeImpulseCaptureID:
-      if (n == 6)
-        std::printf("      Impulse Capture ID = %d/%d %02d:%02d  Length = %02d:%02d\n", b[3] & 0x0F,
-                    b[2] & 0x1F, b[1] & 0x1F, b[0] & 0x3F, b[5] & 0x3F, b[4] & 0x3F);
-      else
-        std::printf("      Impulse Capture ID data is incomplete\n");
-      break;
-    case kTypeSupplementalDataLocation:
-      if (n == 0) {
-        std::printf("      Supplemental Data Location data is incomplete\n");
-        break;
-      }
-      for (int i = 0; i < n; ++i)
-        std::printf("      Supplemental Data Location %d = Field %d, Line %d\n", i,
-                    (b[i] & 0x20) ? 2 : 1, b[i] & 0x1F);
       break;
     case kTypeLocalTimeZone:
-      if (n == 2)
-        std::printf("      Local Time Zone = %02d:00 %s\n", b[0] & 0x1F, (b[0] & 0x20) ? "(DST)" : "");
+      if (n == row.need)
+        std::printf("      Local Time Zone = %02d:00 %s\n", b[0] & 0x1F,
+                    (b[0] & 0x20) ? "(DST)" : "");
       else
-        std::printf("      Local Time Zone data is incomplete\n");
-      break;
-    case kTypeOutOfBandChannel:
-      if (n == 2)
-        std::printf("      Out of Band Channel = %d\n", (b[1] & 0x3F) * 64 + (b[0] & 0x3F));
-      else
-        std::printf("      Out of Band Channel data is incomplete\n");
-      break;
-    case kTypeChannelMapPointer:
-      if (n == 2)
-        std::printf("      Channel Map Pointer = %d\n", (b[1] & 0x0F) * 64 + (b[0] & 0x3F));
-      else
-        std::printf("      Channel Map Pointer data is incomplete\n");
-      break;
-    case kTypeChannelMapHeader:
-      if (n == 4)
-        std::printf("      Channel = %d, Version = %d\n", (b[1] & 0x0F) * 64 + (b[0] & 0x3F),
-                    b[2] & 0x3F);
-      else
-        std::printf("      Channel Map Header data is incomplete\n");
+        PrintIncomplete(row.label);
       break;
     case kTypeChannelMap:
       PrintChannelMap();
@@ -599,7 +515,7 @@ void CQRX8XDSDecodeChannel608::PrintType(int type) {
 void CQRX8XDSDecodeChannel608::PrintContentAdvisory() const {
   const Bytes<2>& a = contentAdvisory;
   if (a.count != 2) {
-    std::printf("      Content Advisory data is incomplete\n");
+    PrintIncomplete(kTypes[kTypeContentAdvisory].label);
     return;
   }
   const uint8_t b0 = a.data[0];
@@ -625,8 +541,8 @@ void CQRX8XDSDecodeChannel608::PrintContentAdvisory() const {
 
 void CQRX8XDSDecodeChannel608::PrintChannelMap() const {
   const Bytes<10>& m = channelMap;
-  if (m.count < 2) {
-    std::printf("      Channel Map data is incomplete\n");
+  if (m.count < kTypes[kTypeChannelMap].need) {
+    PrintIncomplete(kTypes[kTypeChannelMap].label);
     return;
   }
   const uint8_t* b = m.data;

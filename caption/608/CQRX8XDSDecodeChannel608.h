@@ -78,6 +78,7 @@ class CQRX8XDSDecodeChannel608 {
   QRX8Caption608Channel GetChannelForCCData(uint8_t c1, uint8_t c2, int field);
   int ParseXDSData(uint8_t c1, uint8_t c2, int field);
 
+  // The class parsers: each is ParseClassPacket for its class.
   int ParseCurrentClassPacket(uint8_t c1, uint8_t c2);
   int ParseFutureClassPacket(uint8_t c1, uint8_t c2);
   int ParseChannelClassPacket(uint8_t c1, uint8_t c2);
@@ -102,14 +103,26 @@ class CQRX8XDSDecodeChannel608 {
 
  private:
   bool Tracing() const { return (debug.debugFlags & kDebugXds) != 0; }
+  // One pair of a packet of a class (1 to 7): the class's own start or
+  // continue code names the type (a start code also empties its storage), the
+  // end code prints the packet and ends it, any other pair is data of the type.
+  int ParseClassPacket(int xdsClass, uint8_t c1, uint8_t c2);
   // Start/continue code of a class with decoded types: sets the type from c2
   // and, for a start code, empties its storage.
   void BeginType(int xdsClass, uint8_t c1, int type);
   void AddData(uint8_t c1, uint8_t c2);
   // The storage of a type: a byte buffer (data, count, capacity) or a
   // string; every pointer stays null for type 0 or an unknown type.
-  void Locate(int type, uint8_t** data, int** count, int* capacity, String** str);
+  struct Storage {
+    uint8_t* data = nullptr;
+    int* count = nullptr;
+    int capacity = 0;
+    String* str = nullptr;
+  };
+  Storage Locate(int type);
+  void EmptyType(int type);
   void PrintType(int type);
+  void PrintOwnType(int type, const uint8_t* data, int count) const;
   void PrintContentAdvisory() const;
   void PrintChannelMap() const;
 

@@ -15,8 +15,22 @@ constexpr uint8_t FoldChannel(uint8_t c1) { return static_cast<uint8_t>(c1 & ~kD
 // First bytes of the two-byte control codes, both data channels.
 constexpr bool IsControlCode(uint8_t c1) { return c1 >= 0x10 && c1 <= 0x1F; }
 constexpr bool IsDataChannel2(uint8_t c1) { return (c1 & kDataChannel2Bit) != 0; }
-// First bytes of the XDS control codes, sent on field 2 only.
-constexpr bool IsXdsControl(uint8_t c1) { return c1 >= 0x01 && c1 <= 0x0F; }
+// XDS control codes, first bytes sent on field 2 only: for each of the
+// classes 1 to 7 (Current, Future, Channel, Misc, Public Service, Reserved,
+// Private Data) a start code 2n - 1 and a continue code 2n, which resumes an
+// interrupted packet; then the end code, whose second byte is the checksum.
+constexpr uint8_t kXdsFirstClassCode = 0x01;  // Current start
+constexpr uint8_t kXdsLastClassCode = 0x0E;   // Private Data continue
+constexpr uint8_t kXdsEnd = 0x0F;
+constexpr uint8_t XdsStart(int xdsClass) { return static_cast<uint8_t>(2 * xdsClass - 1); }
+constexpr uint8_t XdsContinue(int xdsClass) { return static_cast<uint8_t>(2 * xdsClass); }
+constexpr bool IsXdsControl(uint8_t c1) { return c1 >= kXdsFirstClassCode && c1 <= kXdsEnd; }
+// A start or continue code, and the class it names.
+constexpr bool IsXdsClassCode(uint8_t c1) {
+  return c1 >= kXdsFirstClassCode && c1 <= kXdsLastClassCode;
+}
+constexpr bool IsXdsStart(uint8_t c1) { return (c1 & 1) != 0; }
+constexpr int XdsClassOf(uint8_t c1) { return (c1 + 1) / 2; }
 
 // Miscellaneous control commands: 0x14 (field 1) or 0x15 (field 2), folded.
 constexpr uint8_t kMiscFirstField1 = 0x14;

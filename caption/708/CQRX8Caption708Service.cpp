@@ -45,22 +45,13 @@ int CQRX8Caption708Service::GetCommandLength(const uint8_t* data, int size) {
   const int length = cc708::Ext1CodeOf(data[1]).length;
   if (length != cc708::kVariableLength) return length;
   if (size < 3) return 0;
-  return (data[2] & 0x1F) + 3;
+  return cc708::VariableDataCount(data[2]) + cc708::kVariableHeaderLength;
 }
 
 int CQRX8Caption708Service::AddCommandsToQueue(const uint8_t* data, int size) {
   // Header length + one command of at most 31 bytes.
   uint8_t block[2 + kMaxCommandLength];
-  const int n = serviceRecord.serviceNumber;
-  int headerLength;
-  if (n <= 6) {
-    block[0] = static_cast<uint8_t>((n & 7) << 5);
-    headerLength = 1;
-  } else {
-    block[0] = 0xE0;
-    block[1] = static_cast<uint8_t>(n & 0x3F);
-    headerLength = 2;
-  }
+  const int headerLength = dtvcc::WriteBlockHeader(block, serviceRecord.serviceNumber, 0);
   if (size > 0 && data == nullptr) return 1;
   int p = 0;
   int stop = 0;
@@ -71,7 +62,7 @@ int CQRX8Caption708Service::AddCommandsToQueue(const uint8_t* data, int size) {
       stop = 1;
       break;
     }
-    block[0] = static_cast<uint8_t>((block[0] & 0xE0) | (length & 0x1F));
+    block[0] = dtvcc::WithBlockSize(block[0], length);
     std::memcpy(block + headerLength, data + p, static_cast<size_t>(length));
     if (blockQueue.AddServiceBlockToQueue(block, headerLength + length) && queueFlags) {
       *queueFlags |= queueBit;
@@ -112,138 +103,55 @@ void CQRX8Caption708Service::SetDebugFlagShift(uint32_t shift) {
 
 // ---- Command parser and handlers ----
 
-namespace {
-
-int Bit(uint8_t b, int n) { return (b >> n) & 1; }
-int Bits(uint8_t b, int high, int low) { return (b >> low) & ((1 << (high - low + 1)) - 1); }
-
-}  // namespace
-
-int CQRX8Caption708Service::ParseCommand(const uint8_t* data, int size) {
+int CQRX8Caption708Service::MeasureGivenCommand(const uint8_t* data, int size) {
   if (data == nullptr || size == 0) {
     debug.Print(kDebugErrors, "ERROR: DebugParseCommand() - bad params\n");
     return 0;
   }
   const int length = GetCommandLength(data, size);
-  if (length <= 0) return length;
   // The command must lie wholly within the given bytes.
-  if (length > size) return 0;
+  return length > size ? 0 : length;
+}
+
+int CQRX8Caption708Service::ParseCommand(const uint8_t* data, int size) {
+  const int length = MeasureGivenCommand(data, size);
+  if (length <= 0) return length;
   const uint8_t b0 = data[0];
+  const cc708::CodeRange& code = cc708::CodeOf(b0);
   switch (b0) {
-    case cc708::kETX:
-      EndOfText();
-      return length;
-    case cc708::kBS:
-      Backspace();
-      return length;
-    case cc708::kFF:
-      FormFeed();
-      return length;
-    case cc708::kCR:
-      CarriageReturn();
-      return length;
-    case cc708::kHCR:
-      HorizontalCarriageReturn();
-      return length;
+    case cc708::kETX: EndOfText(); break;
+    case cc708::kBS: Backspace(); break;
+    case cc708::kFF: FormFeed(); break;
+    case cc708::kCR: CarriageReturn(); break;
+    case cc708::kHCR: HorizontalCarriageReturn(); break;
     case cc708::kEXT1: {
       const uint8_t b1 = data[1];
       const cc708::CodeSet set = cc708::Ext1CodeOf(b1).set;
       if (set == cc708::kG2 || set == cc708::kG3) AddCharacter(b1, set);
-      return length;
-    }
-    case cc708::kCLW:
-      ClearWindows(data[1]);
-      return length;
-    case cc708::kDSW:
-      DisplayWindows(data[1]);
-      return length;
-    case cc708::kHDW:
-      HideWindows(data[1]);
-      return length;
-    case cc708::kTGW:
-      ToggleWindows(data[1]);
-      return length;
-    case cc708::kDLW:
-      DeleteWindows(data[1]);
-      return length;
-    case cc708::kDLY:
-      Delay(data[1]);
-      return length;
-    case cc708::kDLC:
-      DelayCancel();
-      return length;
-    case cc708::kRST:
-      Reset();
-      return length;
-    case cc708::kSPA: {
-      PenAttributes a;
-      a.penSize = Bits(data[1], 1, 0);
-      a.offset = Bits(data[1], 3, 2);
-      a.textTag = Bits(data[1], 7, 4);
-      a.fontStyle = Bits(data[2], 2, 0);
-      a.edgeType = Bits(data[2], 5, 3);
-      a.underline = Bit(data[2], 6);
-      a.italics = Bit(data[2], 7);
-      SetPenAttributes(&a);
-      return length;
-    }
-    case cc708::kSPC: {
-      PenColor c;
-      c.foreground = CaptionColor{Bits(data[1], 5, 4), Bits(data[1], 3, 2), Bits(data[1], 1, 0),
-                                  Bits(data[1], 7, 6)};
-      c.background = CaptionColor{Bits(data[2], 5, 4), Bits(data[2], 3, 2), Bits(data[2], 1, 0),
-                                  Bits(data[2], 7, 6)};
-      c.edge = CaptionColor{Bits(data[3], 5, 4), Bits(data[3], 3, 2), Bits(data[3], 1, 0), 0};
-      SetPenColor(&c);
-      return length;
-    }
-    case cc708::kSPL: {
-      PenLocation l{Bits(data[1], 3, 0), Bits(data[2], 5, 0)};
-      SetPenLocation(&l);
-      return length;
-    }
-    case cc708::kSWA: {
-      WindowAttributes a;
-      a.fillColor = CaptionColor{Bits(data[1], 5, 4), Bits(data[1], 3, 2), Bits(data[1], 1, 0),
-                                 Bits(data[1], 7, 6)};
-      a.borderColor =
-          CaptionColor{Bits(data[2], 5, 4), Bits(data[2], 3, 2), Bits(data[2], 1, 0), 0};
-      a.borderType = 4 * Bit(data[3], 7) + Bits(data[2], 7, 6);
-      a.wordWrap = Bit(data[3], 6);
-      a.printDirection = Bits(data[3], 5, 4);
-      a.scrollDirection = Bits(data[3], 3, 2);
-      a.justify = Bits(data[3], 1, 0);
-      a.effectSpeed = Bits(data[4], 7, 4);
-      a.effectDirection = Bits(data[4], 3, 2);
-      a.displayEffect = Bits(data[4], 1, 0);
-      SetWindowAttributes(&a);
-      return length;
-    }
-    default:
       break;
-  }
-  const cc708::CodeRange& code = cc708::CodeOf(b0);
-  if (code.set == cc708::kG0) {
-    AddCharacter(b0, cc708::kG0);
-  } else if (code.first == cc708::kCW0) {
-    SetCurrentWindow(b0 & 7);
-  } else if (code.first == cc708::kDF0) {
-    WindowParameters p;
-    p.visible = Bit(data[1], 5);
-    p.rowLock = Bit(data[1], 4);
-    p.colLock = Bit(data[1], 3);
-    p.priority = Bits(data[1], 2, 0);
-    p.relativePos = Bit(data[2], 7);
-    p.anchorV = Bits(data[2], 6, 0);
-    p.anchorH = data[3];
-    p.anchorPt = Bits(data[4], 7, 4);
-    p.rowCount = Bits(data[4], 3, 0);
-    p.colCount = Bits(data[5], 5, 0);
-    p.windowStyleID = Bits(data[6], 5, 3);
-    p.penStyleID = Bits(data[6], 2, 0);
-    DefineWindow(b0 & 7, &p);
-  } else if (code.set == cc708::kG1) {
-    AddCharacter(b0, cc708::kG1);
+    }
+    case cc708::kCLW: ClearWindows(data[1]); break;
+    case cc708::kDSW: DisplayWindows(data[1]); break;
+    case cc708::kHDW: HideWindows(data[1]); break;
+    case cc708::kTGW: ToggleWindows(data[1]); break;
+    case cc708::kDLW: DeleteWindows(data[1]); break;
+    case cc708::kDLY: Delay(data[1]); break;
+    case cc708::kDLC: DelayCancel(); break;
+    case cc708::kRST: Reset(); break;
+    case cc708::kSPA: Apply(&CQRX8Caption708Service::SetPenAttributes, data); break;
+    case cc708::kSPC: Apply(&CQRX8Caption708Service::SetPenColor, data); break;
+    case cc708::kSPL: Apply(&CQRX8Caption708Service::SetPenLocation, data); break;
+    case cc708::kSWA: Apply(&CQRX8Caption708Service::SetWindowAttributes, data); break;
+    default:
+      if (code.set == cc708::kG0 || code.set == cc708::kG1) {
+        AddCharacter(b0, code.set);
+      } else if (code.first == cc708::kCW0) {
+        SetCurrentWindow(b0 & 7);
+      } else if (code.first == cc708::kDF0) {
+        const WindowParameters p = cc708::ReadParameters<WindowParameters>(data);
+        DefineWindow(b0 & 7, &p);
+      }
+      break;
   }
   return length;
 }
@@ -378,15 +286,8 @@ void Marks(uint8_t bitmap, char out[8]) {
 }  // namespace
 
 int CQRX8Caption708Service::DebugParseCommand(const uint8_t* data, int size) {
-  if (data == nullptr || size == 0) {
-    debug.Print(kDebugErrors, "ERROR: DebugParseCommand() - bad params\n");
-    return 0;
-  }
-  const int length = GetCommandLength(data, size);
-  if (length <= 0) return length;
-  // Never dump bytes beyond those given.
-  if (length > size) return 0;
-  if (!debug.IsOn(kDebug708)) return length;
+  const int length = MeasureGivenCommand(data, size);
+  if (length <= 0 || !debug.IsOn(kDebug708)) return length;
 
   const CQRX8CaptionDebug& d = debug;
   const uint32_t c = kDebug708;
@@ -428,7 +329,8 @@ int CQRX8Caption708Service::DebugParseCommand(const uint8_t* data, int size) {
       d.Print(c,
               "         0x%02x 0x%02x 0x%02x: C3 Data - [%s], ??? ??? variable length (type %d: "
               "%d data bytes) code\n",
-              e, b1, data[2], ext1, Bits(data[2], 7, 6), Bits(data[2], 4, 0));
+              e, b1, data[2], ext1, cc708::VariableType(data[2]),
+              cc708::VariableDataCount(data[2]));
     } else {
       d.Print(c, "         0x%02x 0x%02x: G3 Data - [%s], %s  (2-byte code)\n", e, b1, ext1,
               b1 == 0xA0 ? "CC" : "???");
@@ -460,56 +362,24 @@ int CQRX8Caption708Service::DebugParseCommand(const uint8_t* data, int size) {
     d.Print(c, "         0x%02x: C1 Data - [%s], %s\n", b0, code.name, code.longName);
   } else if (b0 == cc708::kSPA) {
     d.Print(c, "         0x%02x: C1 Data - [%s], %s\n", b0, code.name, code.longName);
-    d.Print(c, "%stext tag   = %d\n", ind, Bits(data[1], 7, 4));
-    d.Print(c, "%soffset     = %d\n", ind, Bits(data[1], 3, 2));
-    d.Print(c, "%spen size   = %d\n", ind, Bits(data[1], 1, 0));
-    d.Print(c, "%sitalics    = %d\n", ind, Bit(data[2], 7));
-    d.Print(c, "%sunderline  = %d\n", ind, Bit(data[2], 6));
-    d.Print(c, "%sedge type  = %d\n", ind, Bits(data[2], 5, 3));
-    d.Print(c, "%sfont style = %d\n", ind, Bits(data[2], 2, 0));
+    CQRX8Caption708Window::PrintPenAttributeLines(d, ind,
+                                                  cc708::ReadParameters<PenAttributes>(data));
   } else if (b0 == cc708::kSPC) {
     d.Print(c, "         0x%02x: C1 Data - [%s], %s\n", b0, code.name, code.longName);
-    d.Print(c, "%sfg opacity = %d\n", ind, Bits(data[1], 7, 6));
-    d.Print(c, "%sfg r/g/b   = %d/%d/%d\n", ind, Bits(data[1], 5, 4), Bits(data[1], 3, 2),
-            Bits(data[1], 1, 0));
-    d.Print(c, "%sbg opacity = %d\n", ind, Bits(data[2], 7, 6));
-    d.Print(c, "%sbg r/g/b   = %d/%d/%d\n", ind, Bits(data[2], 5, 4), Bits(data[2], 3, 2),
-            Bits(data[2], 1, 0));
-    d.Print(c, "%sedge r/g/b = %d/%d/%d\n", ind, Bits(data[3], 5, 4), Bits(data[3], 3, 2),
-            Bits(data[3], 1, 0));
+    CQRX8Caption708Window::PrintPenColorLines(d, ind, cc708::ReadParameters<PenColor>(data));
   } else if (b0 == cc708::kSPL) {
+    const PenLocation l = cc708::ReadParameters<PenLocation>(data);
     d.Print(c, "         0x%02x: C1 Data - [%s], %s, row = %d, column = %d\n", b0, code.name,
-            code.longName, data[1] & 0x0F, data[2] & 0x3F);
+            code.longName, l.row, l.column);
   } else if (b0 == cc708::kSWA) {
     d.Print(c, "         0x%02x: C1 Data - [%s], %s\n", b0, code.name, code.longName);
-    d.Print(c, "%sfill opacity = %d\n", ind, Bits(data[1], 7, 6));
-    d.Print(c, "%sfill r/g/b   = %d/%d/%d\n", ind, Bits(data[1], 5, 4), Bits(data[1], 3, 2),
-            Bits(data[1], 1, 0));
-    d.Print(c, "%sborder type  = %d\n", ind, 4 * Bit(data[3], 7) + Bits(data[2], 7, 6));
-    d.Print(c, "%sborder r/g/b = %d/%d/%d\n", ind, Bits(data[2], 5, 4), Bits(data[2], 3, 2),
-            Bits(data[2], 1, 0));
-    d.Print(c, "%sword wrap    = %d\n", ind, Bit(data[3], 6));
-    d.Print(c, "%sprint dir    = %d\n", ind, Bits(data[3], 5, 4));
-    d.Print(c, "%sscroll dir   = %d\n", ind, Bits(data[3], 3, 2));
-    d.Print(c, "%sjustify      = %d\n", ind, Bits(data[3], 1, 0));
-    d.Print(c, "%seffect speed = %d\n", ind, Bits(data[4], 7, 4));
-    d.Print(c, "%seffect dir   = %d\n", ind, Bits(data[4], 3, 2));
-    d.Print(c, "%sdisp effect  = %d\n", ind, Bits(data[4], 1, 0));
+    CQRX8Caption708Window::PrintWindowAttributeLines(
+        d, ind, cc708::ReadParameters<WindowAttributes>(data));
   } else if (code.first == cc708::kDF0) {
     d.Print(c, "         0x%02x: C1 Data - [%s%1d], %s%1d\n", b0, code.name, b0 & 7, code.longName,
             b0 & 7);
-    d.Print(c, "%svisible   = %d\n", ind, Bit(data[1], 5));
-    d.Print(c, "%srow lock  = %d\n", ind, Bit(data[1], 4));
-    d.Print(c, "%scol lock  = %d\n", ind, Bit(data[1], 3));
-    d.Print(c, "%spriority  = %d\n", ind, Bits(data[1], 2, 0));
-    d.Print(c, "%srel pos   = %d\n", ind, Bit(data[2], 7));
-    d.Print(c, "%sanchor V  = %d\n", ind, Bits(data[2], 6, 0));
-    d.Print(c, "%sanchor H  = %d\n", ind, data[3]);
-    d.Print(c, "%sanchor pt = %d\n", ind, Bits(data[4], 7, 4));
-    d.Print(c, "%srow count = %d (+1)\n", ind, Bits(data[4], 3, 0));
-    d.Print(c, "%scol count = %d (+1)\n", ind, Bits(data[5], 5, 0));
-    d.Print(c, "%swnd style = %d\n", ind, Bits(data[6], 5, 3));
-    d.Print(c, "%spen style = %d\n", ind, Bits(data[6], 2, 0));
+    CQRX8Caption708Window::PrintWindowParameterLines(
+        d, ind, cc708::ReadParameters<WindowParameters>(data));
   } else if (code.set == cc708::kC1) {  // reserved 0x93-0x96
     d.Print(c, "         0x%02x: C1 Data - [%s]\n", b0, code.name);
   } else {

@@ -10,12 +10,14 @@
 #include "caption/708/CQRX8Caption708ServiceInfo.h"
 #include "caption/708/CQRX8Caption708Window.h"
 #include "caption/708/CQRX8CaptionDebug.h"
+#include "caption/708/QRX8Caption708Framing.h"
+#include "caption/708/QRX8Caption708Parameters.h"
 #include "caption/708/QRX8CaptionTypes.h"
 
 class CQRX8Caption708Service {
  public:
   // Largest command one service block can carry.
-  static constexpr int kMaxCommandLength = 31;
+  static constexpr int kMaxCommandLength = dtvcc::kMaxBlockSize;
 
   CQRX8Caption708Service();
   virtual ~CQRX8Caption708Service();
@@ -71,6 +73,17 @@ class CQRX8Caption708Service {
   uint32_t GetDebugFlags() const { return debug.debugFlags; }
 
  protected:
+  // The length of the one command at data that the size bytes hold whole; 0
+  // (or less, as measured) for none. Null data or no bytes print the
+  // bad-params line that both the parser and the dump give.
+  int MeasureGivenCommand(const uint8_t* data, int size);
+  // Hands the record that the command's parameter bytes hold to its handler.
+  template <class Record>
+  void Apply(void (CQRX8Caption708Service::*handler)(const Record*), const uint8_t* command) {
+    const Record record = cc708::ReadParameters<Record>(command);
+    (this->*handler)(&record);
+  }
+
   ServiceRecord serviceRecord;
   CQRX8Caption708ServiceBlockQueue blockQueue;
   CQRX8Caption708Window windows[8];

@@ -33,7 +33,7 @@ int CQRX8Caption708ServiceBlockQueue::AddServiceBlockToQueue(const uint8_t* bloc
   if (block == nullptr) return 0;
   // Peek and Get walk the ring by the headers, so a block that disagrees with
   // its own header would turn the data behind it into headers.
-  const int declared = (block[0] & 0x1F) + HeaderLengthOf(block[0]);
+  const int declared = dtvcc::BlockSize(block[0]) + dtvcc::HeaderLength(block[0]);
   if (size != declared) {
     std::printf(
         "AddServiceBlockToQueue: ERROR - %s Service Block Size (%d bytes) does not match its "
@@ -60,10 +60,11 @@ int CQRX8Caption708ServiceBlockQueue::PeekServiceBlock(int* totalSize, int* bloc
   if (held == 0) return 0;
   const uint8_t h = ring[readIndex];
   const int headerLength = HeaderLength();
-  const int size = h & 0x1F;
+  const int size = dtvcc::BlockSize(h);
   if (size + headerLength > held) return 0;
   const int isExtended = headerLength == 2;
-  const int service = isExtended ? ring[(readIndex + 1) % kRingSize] & 0x3F : h >> 5;
+  const int service = isExtended ? dtvcc::ExtendedService(ring[(readIndex + 1) % kRingSize])
+                                 : dtvcc::BlockService(h);
   if (totalSize) *totalSize = size + headerLength;
   if (blockSize) *blockSize = size;
   if (serviceNumber) *serviceNumber = service;
@@ -74,7 +75,7 @@ int CQRX8Caption708ServiceBlockQueue::PeekServiceBlock(int* totalSize, int* bloc
 int CQRX8Caption708ServiceBlockQueue::GetServiceBlock(uint8_t* out) {
   const int held = Held();
   if (held == 0 || out == nullptr) return 0;
-  const int total = (ring[readIndex] & 0x1F) + HeaderLength();
+  const int total = dtvcc::BlockSize(ring[readIndex]) + HeaderLength();
   if (total > held) {  // never take more than the ring holds
     readIndex = writeIndex;
     return 0;
@@ -88,7 +89,7 @@ int CQRX8Caption708ServiceBlockQueue::GetServiceBlockData(uint8_t* out) {
   const int held = Held();
   if (held == 0 || out == nullptr) return 0;
   const int headerLength = HeaderLength();
-  const int size = ring[readIndex] & 0x1F;
+  const int size = dtvcc::BlockSize(ring[readIndex]);
   if (size + headerLength > held) {
     readIndex = writeIndex;
     return 0;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "caption/708/QRX8Caption708Framing.h"
+
 class CQRX8Caption708ServiceBlockQueue {
  public:
   static constexpr int kRingSize = 1024;  // one byte stays free: 1023 held at most
@@ -27,10 +29,8 @@ class CQRX8Caption708ServiceBlockQueue {
 
  private:
   int Held() const { return (writeIndex - readIndex + kRingSize) % kRingSize; }
-  // Header length of a service block: two bytes for the extended header
-  // (service number field 7), else one.
-  static int HeaderLengthOf(uint8_t header) { return (header & 0xE0) == 0xE0 ? 2 : 1; }
-  int HeaderLength() const { return HeaderLengthOf(ring[readIndex]); }
+  // Header length of the oldest block.
+  int HeaderLength() const { return dtvcc::HeaderLength(ring[readIndex]); }
   void CopyOut(int from, uint8_t* out, int count) const;
 
   uint8_t ring[kRingSize];

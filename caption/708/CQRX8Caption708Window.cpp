@@ -99,6 +99,13 @@ void CQRX8Caption708Window::SetDebugPrintFunction(DebugPrintFunction function) {
 
 void CQRX8Caption708Window::SetDebugFlagShift(uint32_t shift) { debug.debugFlagShift = shift; }
 
+namespace {
+
+// Field lines of the window's own dumps.
+const char kIndent[] = "   ";
+
+}  // namespace
+
 void CQRX8Caption708Window::DebugPrintWindowParameters(const WindowParameters* record,
                                                        int windowId) {
   if (!debug.IsOn(kDebug708)) return;
@@ -110,18 +117,7 @@ void CQRX8Caption708Window::DebugPrintWindowParameters(const WindowParameters* r
     debug.Print(kDebug708, "Window [%d] Parameters:\n", windowId);
   else
     debug.Print(kDebug708, "Window Parameters:\n");
-  debug.Print(kDebug708, "   visible   = %d\n", record->visible);
-  debug.Print(kDebug708, "   row lock  = %d\n", record->rowLock);
-  debug.Print(kDebug708, "   col lock  = %d\n", record->colLock);
-  debug.Print(kDebug708, "   priority  = %d\n", record->priority);
-  debug.Print(kDebug708, "   rel pos   = %d\n", record->relativePos);
-  debug.Print(kDebug708, "   anchor V  = %d\n", record->anchorV);
-  debug.Print(kDebug708, "   anchor H  = %d\n", record->anchorH);
-  debug.Print(kDebug708, "   anchor pt = %d\n", record->anchorPt);
-  debug.Print(kDebug708, "   row count = %d (+1)\n", record->rowCount);
-  debug.Print(kDebug708, "   col count = %d (+1)\n", record->colCount);
-  debug.Print(kDebug708, "   wnd style = %d\n", record->windowStyleID);
-  debug.Print(kDebug708, "   pen style = %d\n", record->penStyleID);
+  PrintWindowParameterLines(debug, kIndent, *record);
 }
 
 void CQRX8Caption708Window::DebugPrintWindowAttributes(const WindowAttributes* record,
@@ -135,19 +131,7 @@ void CQRX8Caption708Window::DebugPrintWindowAttributes(const WindowAttributes* r
     debug.Print(kDebug708, "Window [%d] Attributes:\n", windowId);
   else
     debug.Print(kDebug708, "Window Attributes:\n");
-  debug.Print(kDebug708, "   fill opacity = %d\n", record->fillColor.opacity);
-  debug.Print(kDebug708, "   fill r/g/b   = %d/%d/%d\n", record->fillColor.red,
-              record->fillColor.green, record->fillColor.blue);
-  debug.Print(kDebug708, "   border type  = %d\n", record->borderType);
-  debug.Print(kDebug708, "   border r/g/b = %d/%d/%d\n", record->borderColor.red,
-              record->borderColor.green, record->borderColor.blue);
-  debug.Print(kDebug708, "   word wrap    = %d\n", record->wordWrap);
-  debug.Print(kDebug708, "   print dir    = %d\n", record->printDirection);
-  debug.Print(kDebug708, "   scroll dir   = %d\n", record->scrollDirection);
-  debug.Print(kDebug708, "   justify      = %d\n", record->justify);
-  debug.Print(kDebug708, "   effect speed = %d\n", record->effectSpeed);
-  debug.Print(kDebug708, "   effect dir   = %d\n", record->effectDirection);
-  debug.Print(kDebug708, "   disp effect  = %d\n", record->displayEffect);
+  PrintWindowAttributeLines(debug, kIndent, *record);
 }
 
 void CQRX8Caption708Window::DebugPrintPenAttributes(const PenAttributes* record, int windowId) {
@@ -160,13 +144,7 @@ void CQRX8Caption708Window::DebugPrintPenAttributes(const PenAttributes* record,
     debug.Print(kDebug708, "Window [%d] Pen Attributes:\n", windowId);
   else
     debug.Print(kDebug708, "Pen Attributes:\n");
-  debug.Print(kDebug708, "   text tag   = %d\n", record->textTag);
-  debug.Print(kDebug708, "   offset     = %d\n", record->offset);
-  debug.Print(kDebug708, "   pen size   = %d\n", record->penSize);
-  debug.Print(kDebug708, "   italics    = %d\n", record->italics);
-  debug.Print(kDebug708, "   underline  = %d\n", record->underline);
-  debug.Print(kDebug708, "   edge type  = %d\n", record->edgeType);
-  debug.Print(kDebug708, "   font style = %d\n", record->fontStyle);
+  PrintPenAttributeLines(debug, kIndent, *record);
 }
 
 void CQRX8Caption708Window::DebugPrintPenLocation(const PenLocation* record, int windowId) {
@@ -192,12 +170,66 @@ void CQRX8Caption708Window::DebugPrintPenColor(const PenColor* record, int windo
     debug.Print(kDebug708, "Window [%d] Pen Color:\n", windowId);
   else
     debug.Print(kDebug708, "Pen Color:\n");
-  debug.Print(kDebug708, "   fg opacity = %d\n", record->foreground.opacity);
-  debug.Print(kDebug708, "   fg r/g/b   = %d/%d/%d\n", record->foreground.red,
-              record->foreground.green, record->foreground.blue);
-  debug.Print(kDebug708, "   bg opacity = %d\n", record->background.opacity);
-  debug.Print(kDebug708, "   bg r/g/b   = %d/%d/%d\n", record->background.red,
-              record->background.green, record->background.blue);
-  debug.Print(kDebug708, "   edge r/g/b = %d/%d/%d\n", record->edge.red, record->edge.green,
-              record->edge.blue);
+  PrintPenColorLines(debug, kIndent, *record);
+}
+
+void CQRX8Caption708Window::PrintWindowParameterLines(const CQRX8CaptionDebug& d,
+                                                      const char* indent,
+                                                      const WindowParameters& r) {
+  const uint32_t c = kDebug708;
+  d.Print(c, "%svisible   = %d\n", indent, r.visible);
+  d.Print(c, "%srow lock  = %d\n", indent, r.rowLock);
+  d.Print(c, "%scol lock  = %d\n", indent, r.colLock);
+  d.Print(c, "%spriority  = %d\n", indent, r.priority);
+  d.Print(c, "%srel pos   = %d\n", indent, r.relativePos);
+  d.Print(c, "%sanchor V  = %d\n", indent, r.anchorV);
+  d.Print(c, "%sanchor H  = %d\n", indent, r.anchorH);
+  d.Print(c, "%sanchor pt = %d\n", indent, r.anchorPt);
+  d.Print(c, "%srow count = %d (+1)\n", indent, r.rowCount);
+  d.Print(c, "%scol count = %d (+1)\n", indent, r.colCount);
+  d.Print(c, "%swnd style = %d\n", indent, r.windowStyleID);
+  d.Print(c, "%spen style = %d\n", indent, r.penStyleID);
+}
+
+void CQRX8Caption708Window::PrintWindowAttributeLines(const CQRX8CaptionDebug& d,
+                                                      const char* indent,
+                                                      const WindowAttributes& r) {
+  const uint32_t c = kDebug708;
+  d.Print(c, "%sfill opacity = %d\n", indent, r.fillColor.opacity);
+  d.Print(c, "%sfill r/g/b   = %d/%d/%d\n", indent, r.fillColor.red, r.fillColor.green,
+          r.fillColor.blue);
+  d.Print(c, "%sborder type  = %d\n", indent, r.borderType);
+  d.Print(c, "%sborder r/g/b = %d/%d/%d\n", indent, r.borderColor.red, r.borderColor.green,
+          r.borderColor.blue);
+  d.Print(c, "%sword wrap    = %d\n", indent, r.wordWrap);
+  d.Print(c, "%sprint dir    = %d\n", indent, r.printDirection);
+  d.Print(c, "%sscroll dir   = %d\n", indent, r.scrollDirection);
+  d.Print(c, "%sjustify      = %d\n", indent, r.justify);
+  d.Print(c, "%seffect speed = %d\n", indent, r.effectSpeed);
+  d.Print(c, "%seffect dir   = %d\n", indent, r.effectDirection);
+  d.Print(c, "%sdisp effect  = %d\n", indent, r.displayEffect);
+}
+
+void CQRX8Caption708Window::PrintPenAttributeLines(const CQRX8CaptionDebug& d,
+                                                   const char* indent, const PenAttributes& r) {
+  const uint32_t c = kDebug708;
+  d.Print(c, "%stext tag   = %d\n", indent, r.textTag);
+  d.Print(c, "%soffset     = %d\n", indent, r.offset);
+  d.Print(c, "%spen size   = %d\n", indent, r.penSize);
+  d.Print(c, "%sitalics    = %d\n", indent, r.italics);
+  d.Print(c, "%sunderline  = %d\n", indent, r.underline);
+  d.Print(c, "%sedge type  = %d\n", indent, r.edgeType);
+  d.Print(c, "%sfont style = %d\n", indent, r.fontStyle);
+}
+
+void CQRX8Caption708Window::PrintPenColorLines(const CQRX8CaptionDebug& d, const char* indent,
+                                               const PenColor& r) {
+  const uint32_t c = kDebug708;
+  d.Print(c, "%sfg opacity = %d\n", indent, r.foreground.opacity);
+  d.Print(c, "%sfg r/g/b   = %d/%d/%d\n", indent, r.foreground.red, r.foreground.green,
+          r.foreground.blue);
+  d.Print(c, "%sbg opacity = %d\n", indent, r.background.opacity);
+  d.Print(c, "%sbg r/g/b   = %d/%d/%d\n", indent, r.background.red, r.background.green,
+          r.background.blue);
+  d.Print(c, "%sedge r/g/b = %d/%d/%d\n", indent, r.edge.red, r.edge.green, r.edge.blue);
 }

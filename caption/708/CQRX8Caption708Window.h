@@ -46,6 +46,17 @@ class CQRX8Caption708Window {
   virtual void DebugPrintPenLocation(const PenLocation* record, int windowId);
   virtual void DebugPrintPenColor(const PenColor* record, int windowId);
 
+  // The field lines of the record dumps under category 0x08, each begun with
+  // indent, in the order of the bits in the command bytes. The command dump
+  // prints the records it decodes with these too.
+  static void PrintWindowParameterLines(const CQRX8CaptionDebug& d, const char* indent,
+                                        const WindowParameters& r);
+  static void PrintWindowAttributeLines(const CQRX8CaptionDebug& d, const char* indent,
+                                        const WindowAttributes& r);
+  static void PrintPenAttributeLines(const CQRX8CaptionDebug& d, const char* indent,
+                                     const PenAttributes& r);
+  static void PrintPenColorLines(const CQRX8CaptionDebug& d, const char* indent, const PenColor& r);
+
   // The window's state as the last commands left it.
   int GetId() const { return id; }
   int IsDefined() const { return defined; }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "caption/708/QRX8Caption708Framing.h"
 #include "caption/708/QRX8CdpSections.h"
 #include "platform/kr9/QRX8CaptionRegisters.h"
 
@@ -26,6 +27,33 @@ inline uint8_t ReadExtractor(CQRX8Card* card, uint32_t buffer, int index) {
   uint32_t value = 0;
   card->ReadRegister(qrx8reg::kAncExtractor, &value, kAllMask, 0);
   return static_cast<uint8_t>(value & 0xFF);
+}
+
+// The sections' fields, decoded once: the parser applies them, the
+// validators record and print them.
+CDPCCDataEntry DecodeTriple(const uint8_t* t) {
+  return CDPCCDataEntry{cdp::TripleValid(t[0]), cdp::TripleType(t[0]), t[1], t[2]};
+}
+
+// The ccsvcinfo section's id and count byte; its entries stay as they are.
+void DecodeSvcInfoHead(const uint8_t* section, CDPSvcInfoInfo* info) {
+  const uint8_t s = section[1];
+  info->ccsvcinfo_id = section[0];
+  info->svc_info_start = (s & cdp::kSvcInfoStart) != 0 ? 1 : 0;
+  info->svc_info_change = (s & cdp::kSvcInfoChange) != 0 ? 1 : 0;
+  info->svc_info_complete = (s & cdp::kSvcInfoComplete) != 0 ? 1 : 0;
+  info->svc_count = s & cdp::kSvcCountMask;
+}
+
+CDPSvcInfoEntry DecodeSvcInfoEntry(const uint8_t* e) {
+  CDPSvcInfoEntry en;
+  en.caption_service_number = cdp::EntryServiceNumber(e[0]);
+  std::memcpy(en.language, e + cdp::kEntryLanguage, sizeof en.language);
+  en.digital_cc = cdp::EntryDigitalCC(e[cdp::kEntryService]);
+  en.fieldOrServiceNumber = static_cast<uint8_t>(e[cdp::kEntryService] & 0x7F);
+  en.easy_reader = cdp::EntryEasyReader(e[cdp::kEntryFlags]);
+  en.wide_aspect_ratio = cdp::EntryWideAspect(e[cdp::kEntryFlags]);
+  return en;
 }
 
 }  // namespace
@@ -159,13 +187,15 @@ int CQRX8CaptionDecoder708::ParseSMPTE334AncPacket(int* errorFlag) {
                _cdpData[0], _cdpData[1]);
     r = 0;
   }
-  const uint16_t h = static_cast<uint16_t>(_cdpData[5] << 8 | _cdpData[6]);
-  const uint16_t f = static_cast<uint16_t>(_cdpData[size - 3] << 8 | _cdpData[size - 2]);
+  const uint8_t* const header = _cdpData + cdp::kSequenceOffset;
+  const uint8_t* const footer = _cdpData + size - cdp::kFooterSize + cdp::kFooterSequenceOffset;
+  const uint16_t h = cdp::ReadSequence(header);
+  const uint16_t f = cdp::ReadSequence(footer);
   if (h != f) {
     debug.Emit(kDebugErrors,
                "ParseSMPTE334AncPacket(): Header and Footer sequence numbers don't match: 0x%02x "
                "%02x, 0x%02x %02x - ignoring frame\n",
-               _cdpData[5], _cdpData[6], _cdpData[size - 3], _cdpData[size - 2]);
+               header[0], header[1], footer[0], footer[1]);
     r = 0;
   }
   if (r == 0) return 0;
@@ -216,7 +246,7 @@ int CQRX8CaptionDecoder708::ParseCDPCCDataSection(int* position, int*) {
   const int section = p;
   p += 1;
   if (p >= _cdpSize) return 0;
-  const int ccCount = _cdpData[p] & 0x1F;
+  const int ccCount = cdp::CCCount(_cdpData[p]);
   p += 1;
   if (ccCount == 0 || !cdp::SectionFits(section, cdp::CCDataSectionSize(ccCount), _cdpSize)) {
     return 1;
@@ -224,25 +254,27 @@ int CQRX8CaptionDecoder708::ParseCDPCCDataSection(int* position, int*) {
 
   Clear608FrameData();
   _dtvccCount = 0;
-  for (int i = 0; i < ccCount; i++, p += cdp::kCCDataEntrySize) {
-    const uint8_t b0 = _cdpData[p];
-    const uint8_t d1 = _cdpData[p + 1];
-    const uint8_t d2 = _cdpData[p + 2];
-    if ((b0 & 0x04) == 0) continue;
-    switch (b0 & 3) {
-      case 0:
+  const uint8_t* triple = _cdpData + p;
+  p += cdp::kCCDataEntrySize * ccCount;
+  for (int i = 0; i < ccCount; i++, triple += cdp::kCCDataEntrySize) {
+    const CDPCCDataEntry t = DecodeTriple(triple);
+    if (!t.valid) continue;
+    const uint8_t d1 = t.data1;
+    const uint8_t d2 = t.data2;
+    switch (t.type) {
+      case cdp::kNtscField1:
         _frame608Data[0] = Caption608Data{1, d1, d2};
         if (!(d1 == 0x80 && d2 == 0x80)) _field1Queue.Add608DataToQueue(d1, d2, 1);
         break;
-      case 1:
+      case cdp::kNtscField2:
         _frame608Data[1] = Caption608Data{1, d1, d2};
         if (!(d1 == 0x80 && d2 == 0x80)) _field2Queue.Add608DataToQueue(d1, d2, 1);
         break;
-      case 3:
+      case cdp::kDtvccStart:
         _dtvccCount = 0;
-        StartNewCaptionChannelPacketInfo(d1 >> 6, (d1 & 0x3F) ? (d1 & 0x3F) * 2 : 128);
+        StartNewCaptionChannelPacketInfo(dtvcc::PacketSequence(d1), dtvcc::PacketSize(d1));
         [[fallthrough]];
-      case 2:
+      case cdp::kDtvccData:
         // At most 31 triples since the last start: 62 bytes.
         _dtvccData[_dtvccCount++] = d1;
         _dtvccData[_dtvccCount++] = d2;
@@ -260,32 +292,35 @@ int CQRX8CaptionDecoder708::ParseCDPServiceInfoSection(int* position, int*) {
   const int section = p;
   p += 1;
   if (p >= _cdpSize) return 0;
-  const uint8_t s = _cdpData[p];
+  CDPSvcInfoInfo info;
+  DecodeSvcInfoHead(_cdpData + section, &info);
   p += 1;
-  const int n = s & 0x0F;
+  const int n = info.svc_count;
   if (!cdp::SvcInfoSectionFits(section, n, _cdpSize)) return 0;
-  if (s & 0x40) {
+  if (info.svc_info_start) {
     _newSvcInfo.Init();
-    _newSvcInfo.SetChange((s >> 5) & 1);
+    _newSvcInfo.SetChange(info.svc_info_change);
   }
-  for (int i = 0; i < n; i++, p += 7) {
-    const uint8_t* e = _cdpData + p;
-    const int k = (e[0] & 0x40) ? (e[0] & 0x1F) : (e[0] & 0x3F);
+  for (int i = 0; i < n; i++, p += cdp::kSvcInfoEntrySize) {
+    const CDPSvcInfoEntry e = DecodeSvcInfoEntry(_cdpData + p);
+    const int k = e.caption_service_number;
     _newSvcInfo.ResetService(k);
-    _newSvcInfo.SetLanguage(k, e + 1);
-    _newSvcInfo.SetDigitalCC(k, (e[4] >> 7) & 1);
-    _newSvcInfo.SetEasyReader(k, (e[5] >> 7) & 1);
-    _newSvcInfo.SetWideAspect(k, (e[5] >> 6) & 1);
+    _newSvcInfo.SetLanguage(k, e.language);
+    _newSvcInfo.SetDigitalCC(k, e.digital_cc);
+    _newSvcInfo.SetEasyReader(k, e.easy_reader);
+    _newSvcInfo.SetWideAspect(k, e.wide_aspect_ratio);
     _newSvcInfo.SetActive(k, 1);
-    if ((e[4] & 0x80) == 0) {
+    if (!e.digital_cc) {
       // A line-21 service keeps its field, so it is announced on the right one.
       ServiceRecord record = *_newSvcInfo.GetServiceRecord(k);
-      record.line21Field = static_cast<uint8_t>(e[4] & 1);
+      record.line21Field = static_cast<uint8_t>(cdp::EntryLine21Field(e.fieldOrServiceNumber));
       _newSvcInfo.SetServiceRecord(k, &record);
     }
   }
   // The services hold copies of the current records: they change only with them.
-  if ((s & 0x10) && _currSvcInfo.SetServiceInfo(_newSvcInfo)) UpdateServicesFromServiceInfo();
+  if (info.svc_info_complete && _currSvcInfo.SetServiceInfo(_newSvcInfo)) {
+    UpdateServicesFromServiceInfo();
+  }
   return 1;
 }
 
@@ -455,12 +490,12 @@ int CQRX8CaptionDecoder708::ParseCaptionChannelPacket(const CaptionChannelPacket
   int q = 1;
   while (q < n) {
     const uint8_t h = data[q];
-    int k = h >> 5;
-    const int z = h & 0x1F;
+    int k = dtvcc::BlockService(h);
+    const int z = dtvcc::BlockSize(h);
     if (k == 0) break;  // null block header, or service 0: the rest is padding
-    if (k == 7) {
+    if (dtvcc::IsExtendedHeader(h)) {
       q += 1;
-      if (q < n) k = data[q] & 0x3F;
+      if (q < n) k = dtvcc::ExtendedService(data[q]);
     }
     q += 1;
     // Extended service number 0 is not a service: skip its block.
@@ -572,7 +607,7 @@ int CQRX8CaptionDecoder708::DebugParseSMPTE334AncPacket(int* errorFlag) {
 int CQRX8CaptionDecoder708::DebugParseCDPHeader(const uint8_t* data, int p, int dcSize,
                                                 int* nextPosition, CDPHeaderInfo* out,
                                                 int* errorFlag) {
-  if (data == nullptr || p < 0 || p + 7 > dcSize) {
+  if (data == nullptr || p < 0 || !cdp::SectionFits(p, cdp::kHeaderSize, dcSize)) {
     debug.Print(kDebugErrors,
                 "DebugParseCDPHeader() Error: not enough data in CDP (%d) to parse cdp_header!\n",
                 dcSize);
@@ -589,7 +624,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPHeader(const uint8_t* data, int p, int 
   }
   CDPHeaderInfo h;
   h.cdp_identifier = static_cast<uint16_t>(data[p] << 8 | data[p + 1]);
-  h.cdp_length = data[p + 2];
+  h.cdp_length = data[p + cdp::kLengthOffset];
   if (h.cdp_length != dcSize) {
     debug.Print(kDebugErrors,
                 "      DebugParseCDPHeader() Error: cdp_length %d does not match SMPTE 334 DC Size "
@@ -597,11 +632,11 @@ int CQRX8CaptionDecoder708::DebugParseCDPHeader(const uint8_t* data, int p, int 
                 h.cdp_length, dcSize);
     Flag(errorFlag);
   }
-  h.cdp_frame_rate = data[p + 3] >> 4;
-  h.cdp_misc_bits = data[p + 4];
-  h.cdp_hdr_sequence_cntr = static_cast<uint16_t>(data[p + 5] << 8 | data[p + 6]);
+  h.cdp_frame_rate = cdp::FrameRateCode(data[p + cdp::kFrameRateOffset]);
+  h.cdp_misc_bits = data[p + cdp::kFlagsOffset];
+  h.cdp_hdr_sequence_cntr = cdp::ReadSequence(data + p + cdp::kSequenceOffset);
   _cdpHeaderSequence = h.cdp_hdr_sequence_cntr;
-  if (nextPosition != nullptr) *nextPosition = p + 7;
+  if (nextPosition != nullptr) *nextPosition = p + cdp::kHeaderSize;
   if (out != nullptr) *out = h;
   if (debug.IsOn(kDebugCdp)) {
     debug.Print(kDebugCdp, "   cdp_header:\n");
@@ -609,13 +644,21 @@ int CQRX8CaptionDecoder708::DebugParseCDPHeader(const uint8_t* data, int p, int 
     debug.Print(kDebugCdp, "      cdp_length = %d\n", h.cdp_length);
     debug.Print(kDebugCdp, "      cdp_frame_rate = %d\n", h.cdp_frame_rate);
     debug.Print(kDebugCdp, "      cdp_misc_bits = 0x%02x:\n", h.cdp_misc_bits);
-    static const char* const kFlags[7] = {
-        "         time_code_present\n",  "         ccdata_present\n",
-        "         svcinfo_present\n",    "         svc_info_start\n",
-        "         svc_info_change\n",    "         svc_info_complete\n",
-        "         caption_service_active\n"};
-    for (int bit = 7; bit >= 1; bit--)
-      if (h.cdp_misc_bits & (1 << bit)) debug.Print(kDebugCdp, "%s", kFlags[7 - bit]);
+    // From bit 7 down; the reserved bit 0 is not shown.
+    static const struct {
+      uint8_t flag;
+      const char* line;
+    } kFlags[] = {
+        {cdp::kTimeCodePresent, "         time_code_present\n"},
+        {cdp::kCCDataPresent, "         ccdata_present\n"},
+        {cdp::kSvcInfoPresent, "         svcinfo_present\n"},
+        {cdp::kSvcInfoStartFlag, "         svc_info_start\n"},
+        {cdp::kSvcInfoChangeFlag, "         svc_info_change\n"},
+        {cdp::kSvcInfoCompleteFlag, "         svc_info_complete\n"},
+        {cdp::kCaptionServiceActive, "         caption_service_active\n"},
+    };
+    for (const auto& f : kFlags)
+      if (h.cdp_misc_bits & f.flag) debug.Print(kDebugCdp, "%s", f.line);
     debug.Print(kDebugCdp, "      cdp_hdr_sequence_cntr = 0x%04x\n", h.cdp_hdr_sequence_cntr);
   }
   return 1;
@@ -653,7 +696,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPTimecode(const uint8_t* data, int p, in
   t.framesUnits = t4 & 0x0F;
   t.fieldFlag = (t3 >> 7) & 1;
   t.dropFrameFlag = (t4 >> 7) & 1;
-  if (nextPosition != nullptr) *nextPosition = p + 5;
+  if (nextPosition != nullptr) *nextPosition = p + cdp::kTimeCodeSectionSize;
   if (out != nullptr) *out = t;
   if (debug.IsOn(kDebugCdp)) {
     debug.Print(kDebugCdp, "\n");
@@ -670,7 +713,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPTimecode(const uint8_t* data, int p, in
 int CQRX8CaptionDecoder708::DebugParseCDPData(const uint8_t* data, int p, int dcSize,
                                               int* nextPosition, CDPCCDataInfo* out,
                                               int* errorFlag) {
-  if (data == nullptr || p < 0 || p + 2 > dcSize) {
+  if (data == nullptr || p < 0 || !cdp::SectionFits(p, cdp::CCDataSectionSize(0), dcSize)) {
     debug.Print(kDebugErrors,
                 "DebugParseCDPData() Error: not enough data in CDP (%d) to parse ccdata_section!\n",
                 dcSize);
@@ -685,14 +728,14 @@ int CQRX8CaptionDecoder708::DebugParseCDPData(const uint8_t* data, int p, int dc
     Flag(errorFlag);
     return 0;
   }
-  const int ccCount = data[p + 1] & 0x1F;
+  const int ccCount = cdp::CCCount(data[p + 1]);
   if (!cdp::SectionFits(p, cdp::CCDataSectionSize(ccCount), dcSize)) {
     debug.Print(kDebugErrors,
                 "DebugParseCDPData() Error: not enough data remaining in CDP (%d) to parse "
                 "ccdata_section!\n",
                 dcSize);
     Flag(errorFlag);
-    if (nextPosition != nullptr) *nextPosition = p + 2;
+    if (nextPosition != nullptr) *nextPosition = p + cdp::CCDataSectionSize(0);
     return 0;
   }
   CDPCCDataInfo info;
@@ -700,10 +743,9 @@ int CQRX8CaptionDecoder708::DebugParseCDPData(const uint8_t* data, int p, int dc
   info.ccdata_id = data[p];
   info.cc_count = ccCount;
   for (int i = 0; i < ccCount; i++) {
-    const uint8_t* t = data + p + 2 + 3 * i;
-    info.entries[i] = CDPCCDataEntry{(t[0] >> 2) & 1, t[0] & 3, t[1], t[2]};
+    info.entries[i] = DecodeTriple(data + p + cdp::CCDataSectionSize(i));
   }
-  if (nextPosition != nullptr) *nextPosition = p + 2 + 3 * ccCount;
+  if (nextPosition != nullptr) *nextPosition = p + cdp::CCDataSectionSize(ccCount);
   if (out != nullptr) *out = info;
   if (debug.IsOn(kDebugCdp)) {
     debug.Print(kDebugCdp, "\n");
@@ -724,7 +766,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPServiceInfo(const uint8_t* data, int p,
                                                      int* nextPosition, CDPSvcInfoInfo* out,
                                                      int* errorFlag) {
   int result = 1;
-  if (data == nullptr || p < 0 || p + 2 > dcSize) {
+  if (data == nullptr || p < 0 || !cdp::SectionFits(p, cdp::SvcInfoSectionSize(0), dcSize)) {
     debug.Print(kDebugErrors,
                 "DebugParseCDPServiceInfo() Error: not enough data in CDP (%d) to parse "
                 "ccsvcinfo_section!\n",
@@ -753,23 +795,11 @@ int CQRX8CaptionDecoder708::DebugParseCDPServiceInfo(const uint8_t* data, int p,
     } else {
       CDPSvcInfoInfo info;
       std::memset(&info, 0, sizeof info);
-      info.ccsvcinfo_id = data[p];
-      info.svc_info_start = (s >> 6) & 1;
-      info.svc_info_change = (s >> 5) & 1;
-      info.svc_info_complete = (s >> 4) & 1;
-      info.svc_count = count;
+      DecodeSvcInfoHead(data + p, &info);
       for (int i = 0; i < count; i++) {
-        const uint8_t* e = data + p + 2 + 7 * i;
-        CDPSvcInfoEntry& en = info.entries[i];
-        // csn_size set: 5-bit number; clear: 6-bit number.
-        en.caption_service_number = (e[0] & 0x40) ? (e[0] & 0x1F) : (e[0] & 0x3F);
-        std::memcpy(en.language, e + 1, 3);
-        en.digital_cc = (e[4] >> 7) & 1;
-        en.fieldOrServiceNumber = e[4] & 0x7F;
-        en.easy_reader = (e[5] >> 7) & 1;
-        en.wide_aspect_ratio = (e[5] >> 6) & 1;
+        info.entries[i] = DecodeSvcInfoEntry(data + p + cdp::SvcInfoSectionSize(i));
       }
-      if (nextPosition != nullptr) *nextPosition = p + 2 + 7 * count;
+      if (nextPosition != nullptr) *nextPosition = p + cdp::SvcInfoSectionSize(count);
       if (out != nullptr) *out = info;
       if (debug.IsOn(kDebugCdp)) {
         debug.Print(kDebugCdp, "\n");
@@ -792,10 +822,10 @@ int CQRX8CaptionDecoder708::DebugParseCDPServiceInfo(const uint8_t* data, int p,
                         en.language[1], en.language[2]);
           if (en.digital_cc)
             debug.Print(kDebugCdp, "            digital_cc = 1, caption_service_number = %d\n",
-                        en.fieldOrServiceNumber & 0x3F);
+                        cdp::EntryDigitalServiceNumber(en.fieldOrServiceNumber));
           else
             debug.Print(kDebugCdp, "            digital_cc = 0, line21_field = %d\n",
-                        en.fieldOrServiceNumber & 1);
+                        cdp::EntryLine21Field(en.fieldOrServiceNumber));
           debug.Print(kDebugCdp, "            easy_reader = %d\n", en.easy_reader);
           debug.Print(kDebugCdp, "            wide_aspect_ratio = %d\n", en.wide_aspect_ratio);
         }
@@ -815,7 +845,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPServiceInfo(const uint8_t* data, int p,
 
 int CQRX8CaptionDecoder708::DebugParseCDPFutureSection(const uint8_t* data, int p, int dcSize,
                                                        int* nextPosition, int* errorFlag) {
-  if (data == nullptr || p < 0 || p + 2 > dcSize) {
+  if (data == nullptr || p < 0 || !cdp::SectionFits(p, cdp::FutureSectionSize(0), dcSize)) {
     debug.Print(kDebugErrors,
                 "DebugParseCDPFutureSection() Error: not enough data in CDP (%d) to parse "
                 "future_section!\n",
@@ -834,7 +864,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPFutureSection(const uint8_t* data, int 
     return 0;
   }
   const int length = data[p + 1];
-  const int next = p + 2 + length;
+  const int next = p + cdp::FutureSectionSize(length);
   if (next > dcSize) {
     debug.Print(kDebugErrors,
                 "DebugParseCDPFutureSection() Error: not enough data in CDP (%d) to hold "
@@ -855,7 +885,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPFutureSection(const uint8_t* data, int 
 int CQRX8CaptionDecoder708::DebugParseCDPFooter(const uint8_t* data, int p, int dcSize,
                                                 int* nextPosition, CDPFooterInfo* out,
                                                 int* errorFlag) {
-  if (data == nullptr || p < 0 || p + 4 > dcSize) {
+  if (data == nullptr || p < 0 || !cdp::SectionFits(p, cdp::kFooterSize, dcSize)) {
     debug.Print(kDebugErrors,
                 "DebugParseCDPFooter() Error: not enough data in CDP (%d) to parse cdp_footer!\n",
                 dcSize);
@@ -871,8 +901,8 @@ int CQRX8CaptionDecoder708::DebugParseCDPFooter(const uint8_t* data, int p, int 
     return 0;
   }
   CDPFooterInfo f;
-  f.cdp_ftr_sequence_cntr = static_cast<uint16_t>(data[p + 1] << 8 | data[p + 2]);
-  f.packet_checksum = data[p + 3];
+  f.cdp_ftr_sequence_cntr = cdp::ReadSequence(data + p + cdp::kFooterSequenceOffset);
+  f.packet_checksum = data[p + cdp::kFooterSize - 1];
   if (f.cdp_ftr_sequence_cntr != _cdpHeaderSequence) {
     debug.Print(kDebugErrors,
                 "      DebugParseCDPFooter() Error - Header Sequence Number 0x%04x does not match "
@@ -881,7 +911,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPFooter(const uint8_t* data, int p, int 
     Flag(errorFlag);
   }
   unsigned sum = 0;
-  for (int i = 0; i <= p + 2; i++) sum += data[i];
+  for (int i = 0; i < p + cdp::kFooterSize - 1; i++) sum += data[i];
   sum &= 0xFF;
   if (((sum + f.packet_checksum) & 0xFF) != 0) {
     debug.Print(kDebugErrors,
@@ -890,7 +920,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPFooter(const uint8_t* data, int p, int 
                 f.packet_checksum, cdp::PacketChecksum(sum));
     Flag(errorFlag);
   }
-  if (nextPosition != nullptr) *nextPosition = p + 4;
+  if (nextPosition != nullptr) *nextPosition = p + cdp::kFooterSize;
   if (out != nullptr) *out = f;
   if (debug.IsOn(kDebugCdp)) {
     debug.Print(kDebugCdp, "\n");
@@ -945,9 +975,9 @@ int CQRX8CaptionDecoder708::DebugParse708CaptionChannelPacket(const uint8_t* dat
     return 0;
   }
   const uint8_t h = data[q];
-  const int sequence = h >> 6;
-  const int code = h & 0x3F;
-  const int packetSize = code == 0 ? 128 : 2 * code;
+  const int sequence = dtvcc::PacketSequence(h);
+  const int code = dtvcc::PacketSizeCode(h);
+  const int packetSize = dtvcc::PacketSize(h);
   const int byteCount = packetSize - 1;
   const int end = q + packetSize;
   if (end > count) {
@@ -975,14 +1005,14 @@ int CQRX8CaptionDecoder708::DebugParse708ServiceBlock(const uint8_t* data, int c
     return 0;
   }
   const uint8_t h = data[q];
-  const int s = h >> 5;
-  const int z = h & 0x1F;
+  const int s = dtvcc::BlockService(h);
+  const int z = dtvcc::BlockSize(h);
   int first, end;
-  if (s == 0 && z == 0) {
+  if (h == dtvcc::kNullBlockHeader) {
     debug.Print(kDebug708, "      0x00: Null Service Block Header\n");
     return q + 1;
   }
-  if (s == 7) {
+  if (dtvcc::IsExtendedHeader(h)) {
     debug.Print(kDebug708, "      0x%02x: Extended Service Block Header, Block Size = %d bytes\n",
                 h, z);
     if (q + 1 >= count) {
@@ -991,7 +1021,8 @@ int CQRX8CaptionDecoder708::DebugParse708ServiceBlock(const uint8_t* data, int c
       return 0;
     }
     const uint8_t e = data[q + 1];
-    debug.Print(kDebug708, "         0x%02x: Extended Service Number = 0x%02x\n", e, e & 0x3F);
+    debug.Print(kDebug708, "         0x%02x: Extended Service Number = 0x%02x\n", e,
+                dtvcc::ExtendedService(e));
     first = q + 2;
     end = q + 2 + z;
   } else {

@@ -15,6 +15,7 @@
 #include "caption/708/CQRX8CaptionDebug.h"
 #include "caption/708/CQRX8SMPTEAncData.h"
 #include "caption/708/QRX8CaptionTypes.h"
+#include "caption/708/QRX8CdpSections.h"
 #include "platform/kr9/CQRX8Card.h"
 #include "platform/kr9/QRX8Types.h"
 
@@ -105,7 +106,7 @@ class CQRX8CaptionDecoder708 {
   using ServiceInfoPointer = const ServiceInfoBlock*;
 
   // Header (7) and footer (4): anything shorter cannot be a CDP.
-  static constexpr int kMinCDPSize = 11;
+  static constexpr int kMinCDPSize = cdp::kMinSize;
 
   CQRX8CaptionDecoder708();
   virtual ~CQRX8CaptionDecoder708();

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "caption/708/QRX8Caption708Codes.h"
+#include "caption/708/QRX8Caption708Framing.h"
+#include "caption/708/QRX8Caption708Parameters.h"
 #include "caption/708/QRX8CdpSections.h"
 #include "platform/kr9/QRX8CaptionRegisters.h"
 
@@ -13,39 +15,22 @@ constexpr int kCdpDid = 0x61;   // SMPTE 334 CEA-708 caption distribution packet
 constexpr int kCdpSdid = 0x01;
 constexpr int kMaxCdpBytes = 249;  // keeps the ANC checksum at word 255 at most
 
-// cdp_frame_rate, cc_count and the triples given to 608 pairs, by frame-rate
-// index. cc_count keeps the DTVCC rate at 600 triples per second; 608 pairs
-// go one field per CDP at 59.94/60, both at 29.97/30 and with a 2-3 cadence
-// at 23.98/24; 25 and 50 carry no 608 service.
-struct RateInfo {
-  int code;
-  int ccCount;
-  int triples608;
-};
-constexpr RateInfo kRates[9] = {
-    {0, 0, 0},  {8, 10, 1}, {7, 10, 1}, {5, 20, 2}, {4, 20, 2},
-    {3, 24, 0}, {2, 25, 3}, {1, 25, 3}, {6, 12, 0},
-};
-
 // 32 unused DTVCC triples, FA 00 00: the room a CDP's caption channel packet
 // leaves.
 struct DtvccPadding {
-  uint8_t bytes[3 * 32];
+  uint8_t bytes[cdp::kCCDataEntrySize * 32];
   constexpr DtvccPadding() : bytes() {
-    for (int i = 0; i < 32; ++i) bytes[3 * i] = 0xFA;
+    for (int i = 0; i < 32; ++i) {
+      bytes[cdp::kCCDataEntrySize * i] = cdp::TripleHead(false, cdp::kDtvccData);
+    }
   }
 };
 constexpr DtvccPadding kDtvccPadding;
 
-int Flag(int32_t value, int bit) { return value ? bit : 0; }
 bool In(int32_t value, int lo, int hi) { return value >= lo && value <= hi; }
 bool ColorOk(const CaptionColor& c, bool withOpacity) {
   return In(c.red, 0, 3) && In(c.green, 0, 3) && In(c.blue, 0, 3) &&
          (!withOpacity || In(c.opacity, 0, 3));
-}
-uint8_t ColorByte(const CaptionColor& c, bool withOpacity) {
-  return static_cast<uint8_t>((withOpacity ? (c.opacity & 3) << 6 : 0) | (c.red & 3) << 4 |
-                              (c.green & 3) << 2 | (c.blue & 3));
 }
 
 void ParameterError(const char* name) {
@@ -138,12 +123,11 @@ uint8_t CQRX8CaptionEncoder708::AddOddParity(uint8_t code) {
 
 int CQRX8CaptionEncoder708::GetCDPFrameRateInfo(int frameRate, int* code, int* ccCount,
                                                 int* triples608) {
-  const bool known = frameRate >= 1 && frameRate <= 8;
-  const RateInfo& r = kRates[known ? frameRate : 0];
+  const cdp::FrameRate& r = cdp::FrameRateOf(frameRate);
   if (code) *code = r.code;
   if (ccCount) *ccCount = r.ccCount;
   if (triples608) *triples608 = r.triples608;
-  return known;
+  return cdp::IsFrameRateIndex(frameRate);
 }
 
 int CQRX8CaptionEncoder708::GetDtvccBytesPerCdp(int frameRate) {
@@ -168,13 +152,13 @@ int CQRX8CaptionEncoder708::CheckOutputFrameRate(int frameRate) {
 
 int CQRX8CaptionEncoder708::MakeCDPHeader(uint8_t* cdp, int index, int code, int ccCount,
                                           int* next) const {
-  cdp[index + 0] = cdp::kIdentifierHigh;
-  cdp[index + 1] = cdp::kIdentifierLow;
-  cdp[index + 2] = static_cast<uint8_t>(3 * ccCount + 13);  // cdp_length without ccsvcinfo
-  cdp[index + 3] = static_cast<uint8_t>(code << 4 | 0x0F);
-  cdp[index + 4] = 0x43;  // ccdata_present, caption_service_active, reserved
-  cdp[index + 5] = static_cast<uint8_t>(m_cdpSequence >> 8);
-  cdp[index + 6] = static_cast<uint8_t>(m_cdpSequence);
+  uint8_t* h = cdp + index;
+  h[0] = cdp::kIdentifierHigh;
+  h[1] = cdp::kIdentifierLow;
+  h[cdp::kLengthOffset] = static_cast<uint8_t>(cdp::CdpLength(ccCount));  // without ccsvcinfo
+  h[cdp::kFrameRateOffset] = cdp::FrameRateByte(code);
+  h[cdp::kFlagsOffset] = cdp::kWrittenFlags;
+  cdp::WriteSequence(h + cdp::kSequenceOffset, m_cdpSequence);
   *next = index + cdp::kHeaderSize;
   return 1;
 }
@@ -183,9 +167,9 @@ int CQRX8CaptionEncoder708::MakeCDPCCData(uint8_t* cdp, int index, int ccCount, 
                                           int field, int* next) {
   int p = index;
   cdp[p++] = cdp::kCCDataSectionId;
-  cdp[p++] = static_cast<uint8_t>(0xE0 | ccCount);
+  cdp[p++] = cdp::CCCountByte(ccCount);
   const auto triple = [cdp, &p](bool valid, int type, uint8_t b1, uint8_t b2) {
-    cdp[p++] = static_cast<uint8_t>(0xF8 | (valid ? 4 : 0) | type);
+    cdp[p++] = cdp::TripleHead(valid, type);
     cdp[p++] = b1;
     cdp[p++] = b2;
   };
@@ -194,17 +178,17 @@ int CQRX8CaptionEncoder708::MakeCDPCCData(uint8_t* cdp, int index, int ccCount, 
     triple(d.valid != 0, type, d.char1, d.char2);
   };
   if (triples608 == 3) {
-    pair608(0, 0);
-    pair608(1, 1);
-    pair608(2, 0);
+    pair608(0, cdp::kNtscField1);
+    pair608(1, cdp::kNtscField2);
+    pair608(2, cdp::kNtscField1);
   } else if (triples608 == 2) {
-    pair608(0, 0);
-    pair608(1, 1);
+    pair608(0, cdp::kNtscField1);
+    pair608(1, cdp::kNtscField2);
   } else if (triples608 == 1) {
     if (field == 2) {
-      pair608(1, 1);
+      pair608(1, cdp::kNtscField2);
     } else {
-      pair608(0, 0);
+      pair608(0, cdp::kNtscField1);
     }
   }
   const int dtvcc = ccCount - triples608;
@@ -223,11 +207,15 @@ int CQRX8CaptionEncoder708::MakeCDPCCData(uint8_t* cdp, int index, int ccCount, 
   const int pairs = size / 2 < dtvcc ? size / 2 : dtvcc;
   const uint8_t* from = m_packetBuffer;
   int k = 0;
-  for (; k < pairs; ++k, from += 2) triple(true, k == 0 ? 3 : 2, from[0], from[1]);
-  if (k < dtvcc && 2 * k < size) triple(true, k++ == 0 ? 3 : 2, from[0], 0);
+  for (; k < pairs; ++k, from += 2) {
+    triple(true, k == 0 ? cdp::kDtvccStart : cdp::kDtvccData, from[0], from[1]);
+  }
+  if (k < dtvcc && 2 * k < size) {
+    triple(true, k++ == 0 ? cdp::kDtvccStart : cdp::kDtvccData, from[0], 0);
+  }
   // The rest of the DTVCC room: invalid DTVCC triples.
   if (k < dtvcc) {
-    const int n = 3 * (dtvcc - k);  // cc_count is 5 bits: at most 31 triples
+    const int n = cdp::kCCDataEntrySize * (dtvcc - k);  // cc_count is 5 bits: at most 31 triples
     std::memcpy(cdp + p, kDtvccPadding.bytes, static_cast<size_t>(n));
     p += n;
   }
@@ -257,14 +245,16 @@ int CQRX8CaptionEncoder708::MakeCDPServiceInfo(uint8_t* cdp, int index, int* cou
   m_serviceInfo.RestoreIndex(k.indexAfter);
   if (k.written < 1) return 0;
   const int change = k.start && m_serviceInfo.GetChange() ? 1 : 0;
-  const int bits = k.start << 6 | change << 5 | k.complete << 4;
+  // start, change and complete are 0 or 1.
+  const int bits = k.start * cdp::kSvcInfoStart | change * cdp::kSvcInfoChange |
+                   k.complete * cdp::kSvcInfoComplete;
   int p = index;
   cdp[p++] = cdp::kSvcInfoSectionId;
-  cdp[p++] = static_cast<uint8_t>(0x80 | bits | k.written);
+  cdp[p++] = static_cast<uint8_t>(cdp::kSvcInfoReserved | bits | k.written);
   const int n = cdp::kSvcInfoEntrySize * k.written;
   std::memcpy(cdp + p, k.entries, static_cast<size_t>(n));
   *count = k.written;
-  *flags = bits >> 2;  // as svcinfo_start, _change, _complete of the header
+  *flags = bits >> cdp::kSvcInfoToFlagsShift;  // as svcinfo_start, _change, _complete of the header
   *next = p + n;
   return 1;
 }
@@ -303,15 +293,14 @@ int CQRX8CaptionEncoder708::BuildServiceEntries(int index, SvcInfoSection* k) {
          s = m_serviceInfo.FindActiveService(false), ++written) {
       const ServiceRecord& r = *m_serviceInfo.GetServiceRecord(s);
       const int number = r.serviceNumber & 0x3F;
-      // csn_size 1 carries a 5-bit service number; 32 and above need the 6-bit form.
-      *p++ = static_cast<uint8_t>(number <= 31 ? 0xE0 | number : 0x80 | number);
+      *p++ = cdp::EntryServiceNumberByte(number);
       *p++ = r.language[0];
       *p++ = r.language[1];
       *p++ = r.language[2];
       // Line-21 services carry their field in the last bit (1 = field 2).
-      *p++ = static_cast<uint8_t>(r.digitalCC ? 0xC0 | number : 0x7E | (r.line21Field & 1));
-      *p++ = static_cast<uint8_t>(0x3F | Flag(r.easyReader, 0x80) | Flag(r.wideAspect, 0x40));
-      *p++ = 0xFF;
+      *p++ = cdp::EntryServiceByte(r.digitalCC != 0, number, r.line21Field);
+      *p++ = cdp::EntryFlagsByte(r.easyReader != 0, r.wideAspect != 0);
+      *p++ = cdp::kEntryReserved;
     }
   }
   k->indexAfter = m_serviceInfo.GetIndex();
@@ -321,11 +310,11 @@ int CQRX8CaptionEncoder708::BuildServiceEntries(int index, SvcInfoSection* k) {
 // The footer's packet_checksum is left to the wrapping, which sums the bytes
 // as it goes (WrapCdp with closing set): 0 here.
 int CQRX8CaptionEncoder708::MakeCDPFooter(uint8_t* cdp, int index, int* next) const {
-  cdp[index + 0] = cdp::kFooterId;
-  cdp[index + 1] = static_cast<uint8_t>(m_cdpSequence >> 8);
-  cdp[index + 2] = static_cast<uint8_t>(m_cdpSequence);
-  cdp[index + 3] = 0;
   *next = index + cdp::kFooterSize;
+  uint8_t* f = cdp + index;
+  f[0] = cdp::kFooterId;
+  cdp::WriteSequence(f + cdp::kFooterSequenceOffset, m_cdpSequence);
+  f[3] = 0;
   return 1;
 }
 
@@ -397,8 +386,10 @@ int CQRX8CaptionEncoder708::MakeSMPTE334AncPacket(int frameRate, int field, uint
     result = MakeCDPCCData(cdp, p, ccCount, triples608, field, &p);
     int services = 0, flags = 0;
     if (AnyServiceActive() && MakeCDPServiceInfo(cdp, p, &services, &flags, &p)) {
-      cdp[4] = static_cast<uint8_t>(cdp[4] | 0x20 | flags);  // svcinfo_present and its bits
-      cdp[2] = static_cast<uint8_t>(cdp[2] + 7 * services + 2);
+      cdp[cdp::kFlagsOffset] =
+          static_cast<uint8_t>(cdp[cdp::kFlagsOffset] | cdp::kSvcInfoPresent | flags);
+      cdp[cdp::kLengthOffset] =
+          static_cast<uint8_t>(cdp[cdp::kLengthOffset] + cdp::SvcInfoSectionSize(services));
     }
     MakeCDPFooter(cdp, p, &p);
     if (!WrapCdp(cdp, p, true)) result = 0;
@@ -563,23 +554,23 @@ int CQRX8CaptionEncoder708::MakeCaptionChannelPacketHeader(int index, int packet
   m_packetSequence = (m_packetSequence + 1) % 4;  // counts refused headers too
   // packet_size_code n announces 2n bytes with the header (0: 128), so the
   // bytes after the header must lie in 1..127.
-  if (packetSize < 1 || packetSize > 127) {
+  if (packetSize < 1 || packetSize > dtvcc::kMaxPacketData) {
     std::printf("MakeCaptionChannelPacketHeader() ERROR - packetSize %d out of range\n",
                 packetSize);
     return 0;
   }
-  const uint8_t b = static_cast<uint8_t>((sequence & 3) << 6 | (((packetSize + 1) / 2) & 0x3F));
+  const uint8_t b = dtvcc::PacketHeader(sequence, packetSize);
   return WriteCommand("MakeCaptionChannelPacketHeader", index, &b, 1, next);
 }
 
 int CQRX8CaptionEncoder708::MakeNullServiceBlockHeader(int index, int* next) {
-  const uint8_t b = 0x00;
+  const uint8_t b = dtvcc::kNullBlockHeader;
   return WriteCommand("MakeNullServiceBlockHeader", index, &b, 1, next);
 }
 
 int CQRX8CaptionEncoder708::MakeServiceBlockHeader(int index, int serviceNumber, int blockSize,
                                                    int* next) {
-  if (blockSize >= 32) {
+  if (blockSize > dtvcc::kMaxBlockSize) {
     std::printf("MakeServiceBlockHeader() ERROR - Block Size %d too large\n", blockSize);
     return 0;
   }
@@ -591,18 +582,16 @@ int CQRX8CaptionEncoder708::MakeServiceBlockHeader(int index, int serviceNumber,
     std::printf("MakeServiceBlockHeader() ERROR - Service Number 0 not allowed\n");
     return 0;
   }
-  if (serviceNumber < 0 || serviceNumber > 63) {
+  if (serviceNumber < 0 || serviceNumber > dtvcc::kExtendedServiceMask) {
     std::printf("MakeServiceBlockHeader() ERROR - Service Number %d out of range\n",
                 serviceNumber);
     return 0;
   }
-  if (serviceNumber <= 6) {
-    const uint8_t b = static_cast<uint8_t>(serviceNumber << 5 | blockSize);
-    return WriteCommand("MakeServiceBlockHeader", index, &b, 1, next);
+  // Services 7..63 take the extended header, their number in a second byte.
+  uint8_t b[2];
+  if (dtvcc::WriteBlockHeader(b, serviceNumber, blockSize) == 1) {
+    return WriteCommand("MakeServiceBlockHeader", index, b, 1, next);
   }
-  // Extended header: service numbers 7..63 in a second byte.
-  const uint8_t b[2] = {static_cast<uint8_t>(0xE0 | blockSize),
-                        static_cast<uint8_t>(serviceNumber)};
   return WriteCommand("MakeServiceBlockHeader", index, b, 2, next);
 }
 
@@ -637,16 +626,8 @@ int CQRX8CaptionEncoder708::MakeDefineWindowCommand(int index, int windowID,
                 w->rowCount, w->colCount, w->windowStyleID, w->penStyleID);
     return 0;
   }
-  const uint8_t b[7] = {
-      static_cast<uint8_t>(cc708::kDF0 + windowID),
-      static_cast<uint8_t>(Flag(w->visible, 0x20) | Flag(w->rowLock, 0x10) |
-                           Flag(w->colLock, 0x08) | w->priority),
-      static_cast<uint8_t>(Flag(w->relativePos, 0x80) | w->anchorV),
-      static_cast<uint8_t>(w->anchorH),
-      static_cast<uint8_t>(w->anchorPt << 4 | (w->rowCount - 1)),
-      static_cast<uint8_t>(w->colCount - 1),
-      static_cast<uint8_t>(w->windowStyleID << 3 | w->penStyleID),
-  };
+  uint8_t b[7] = {static_cast<uint8_t>(cc708::kDF0 + windowID)};
+  cc708::WriteParameters(b, *w);
   return WriteCommand(kName, index, b, 7, next);
 }
 
@@ -708,12 +689,8 @@ int CQRX8CaptionEncoder708::MakeSetPenAttributesCommand(int index, const PenAttr
     ParameterError(kName);
     return 0;
   }
-  const uint8_t b[3] = {
-      cc708::kSPA,
-      static_cast<uint8_t>(a->textTag << 4 | a->offset << 2 | a->penSize),
-      static_cast<uint8_t>(Flag(a->italics, 0x80) | Flag(a->underline, 0x40) | a->edgeType << 3 |
-                           a->fontStyle),
-  };
+  uint8_t b[3] = {cc708::kSPA};
+  cc708::WriteParameters(b, *a);
   return WriteCommand(kName, index, b, 3, next);
 }
 
@@ -728,8 +705,8 @@ int CQRX8CaptionEncoder708::MakeSetPenColorCommand(int index, const PenColor* c,
     ParameterError(kName);
     return 0;
   }
-  const uint8_t b[4] = {cc708::kSPC, ColorByte(c->foreground, true), ColorByte(c->background, true),
-                        ColorByte(c->edge, false)};  // SPC
+  uint8_t b[4] = {cc708::kSPC};
+  cc708::WriteParameters(b, *c);
   return WriteCommand(kName, index, b, 4, next);
 }
 
@@ -744,8 +721,8 @@ int CQRX8CaptionEncoder708::MakeSetPenLocationCommand(int index, const PenLocati
                 kName, l->row, l->column);
     return 0;
   }
-  const uint8_t b[3] = {cc708::kSPL, static_cast<uint8_t>(l->row & 0x0F),
-                        static_cast<uint8_t>(l->column & 0x3F)};  // SPL
+  uint8_t b[3] = {cc708::kSPL};
+  cc708::WriteParameters(b, *l);
   return WriteCommand(kName, index, b, 3, next);
 }
 
@@ -763,13 +740,7 @@ int CQRX8CaptionEncoder708::MakeSetWindowAttributesCommand(int index, const Wind
     ParameterError(kName);
     return 0;
   }
-  const uint8_t b[5] = {
-      cc708::kSWA,
-      ColorByte(a->fillColor, true),
-      static_cast<uint8_t>((a->borderType & 3) << 6 | ColorByte(a->borderColor, false)),
-      static_cast<uint8_t>((a->borderType & 4) << 5 | Flag(a->wordWrap, 0x40) |
-                           a->printDirection << 4 | a->scrollDirection << 2 | a->justify),
-      static_cast<uint8_t>(a->effectSpeed << 4 | a->effectDirection << 2 | a->displayEffect),
-  };
+  uint8_t b[5] = {cc708::kSWA};
+  cc708::WriteParameters(b, *a);
   return WriteCommand(kName, index, b, 5, next);
 }

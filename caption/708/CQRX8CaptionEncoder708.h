@@ -11,6 +11,7 @@
 #include "caption/708/CQRX8Caption708ServiceInfo.h"
 #include "caption/708/CQRX8CaptionDebug.h"
 #include "caption/708/CQRX8SMPTEAncData.h"
+#include "caption/708/QRX8Caption708Framing.h"
 #include "caption/708/QRX8CaptionTypes.h"
 #include "caption/708/QRX8CdpSections.h"
 #include "platform/kr9/CQRX8Card.h"
@@ -69,8 +70,8 @@ class CQRX8CaptionEncoder708 {
 
   // Caption channel packet limits: the last position a service block may
   // reach, and the data bytes of one service block (its 5-bit block_size).
-  static constexpr int kMaxPacketPosition = 127;
-  static constexpr int kMaxBlockData = 31;
+  static constexpr int kMaxPacketPosition = dtvcc::kMaxPacketData;
+  static constexpr int kMaxBlockData = dtvcc::kMaxBlockSize;
 
   // Appends to the service block whose data ends at position and holds
   // *blockData bytes the blocks queued behind it for the same service, while
@@ -139,7 +140,7 @@ class CQRX8CaptionEncoder708 {
   int MakeCDPHeader(uint8_t* cdp, int index, int code, int ccCount, int* next) const;
   int MakeCDPCCData(uint8_t* cdp, int index, int ccCount, int triples608, int field, int* next);
   int MakeCDPServiceInfo(uint8_t* cdp, int index, int* count, int* flags, int* next);
-  static constexpr int kMaxSvcInfoEntries = 15;  // svc_count is four bits
+  static constexpr int kMaxSvcInfoEntries = cdp::kMaxSvcCount;
   // A ccsvcinfo section's entries as made from the table at a generation.
   struct SvcInfoSection {
     bool valid = false;

@@ -1,4 +1,6 @@
 #include "caption/708/CQRX8CaptionTranslator708to708.h"
+
+#include "caption/708/QRX8Caption708Framing.h"
 #include "caption/708/QRX8CdpSections.h"
 
 #include <cstring>
@@ -163,7 +165,7 @@ int CQRX8CaptionTranslator708to708::AddServiceBlock(int service, uint8_t* packet
   }
   const int h = p;
   const int number = m;
-  p += number > 6 ? 2 : 1;
+  p += dtvcc::HeaderLengthFor(number);
   int z = d;
   decoder.PopServiceBlockData(service, packet + p);
   p += d;
@@ -196,14 +198,14 @@ struct SplitCdp {
 };
 
 void SetSequence(SplitCdp* c, int footer, uint16_t sequence) {
-  c->bytes[5] = c->bytes[footer + 1] = static_cast<uint8_t>(sequence >> 8);
-  c->bytes[6] = c->bytes[footer + 2] = static_cast<uint8_t>(sequence);
+  cdp::WriteSequence(c->bytes + cdp::kSequenceOffset, sequence);
+  cdp::WriteSequence(c->bytes + footer + cdp::kFooterSequenceOffset, sequence);
 }
 
 // cdp_length is the whole CDP; the checksum makes the 8-bit sum zero.
 void Close(SplitCdp* c) {
   c->Put(0);
-  c->bytes[2] = static_cast<uint8_t>(c->size);
+  c->bytes[cdp::kLengthOffset] = static_cast<uint8_t>(c->size);
   unsigned sum = 0;
   for (int i = 0; i < c->size - 1; i++) sum += c->bytes[i];
   c->bytes[c->size - 1] = cdp::PacketChecksum(sum);
@@ -217,12 +219,18 @@ int CQRX8CaptionTranslator708to708::SplitSMPTE334AncPacket(int bufferNumber) {
   int n = 0;
   decoder.GetSMPTE334AncData(&in, &n);
   // Only a CDP with its header is split; anything else sends nothing.
-  if (in == nullptr || n <= 10 || n >= 256 || in[0] != cdp::kIdentifierHigh) return 0;
+  if (in == nullptr || n < cdp::kMinSize || n > cdp::kMaxSize || in[0] != cdp::kIdentifierHigh) {
+    return 0;
+  }
 
   SplitCdp a, b;
   a.Put(in, cdp::kHeaderSize);
   b.Put(in, cdp::kHeaderSize);
-  a.bytes[3] = b.bytes[3] = static_cast<uint8_t>(0x70 | (in[3] & 0x0F));
+  // One field per CDP: the 59.94 code, the input's reserved bits kept.
+  const int code = cdp::FrameRateOf(QRX8_FRAMERATE_5994).code;
+  a.bytes[cdp::kFrameRateOffset] = b.bytes[cdp::kFrameRateOffset] =
+      static_cast<uint8_t>(code << cdp::kFrameRateShift |
+                           (in[cdp::kFrameRateOffset] & cdp::kFrameRateReserved));
   int i = cdp::kHeaderSize;
   if (in[i] == cdp::kTimeCodeSectionId && cdp::SectionFits(i, cdp::kTimeCodeSectionSize, n)) {
     a.Put(in + i, cdp::kTimeCodeSectionSize);
@@ -233,34 +241,35 @@ int CQRX8CaptionTranslator708to708::SplitSMPTE334AncPacket(int bufferNumber) {
     a.Put(cdp::kCCDataSectionId);
     b.Put(cdp::kCCDataSectionId);
     const int countA = a.size, countB = b.size;
-    a.Put(0xE0);
-    b.Put(0xE0);
-    const int c = in[i + 1] & 0x1F;
+    a.Put(cdp::CCCountByte(0));
+    b.Put(cdp::CCCountByte(0));
+    const int c = cdp::CCCount(in[i + 1]);
     i += 2;
     // Room per side; a 608 pair always goes to its own field's side.
     int roomA = c / 2, roomB = c - c / 2;
     int takenA = 0, takenB = 0;
     if (cdp::SectionFits(i - 2, cdp::CCDataSectionSize(c), n)) {
       for (int k = 0; k < c; k++, i += cdp::kCCDataEntrySize) {
-        const int type = in[i] & 3;
-        const bool toA = type == 0 || (type >= 2 && roomA > 0);
-        const bool toB = !toA && (type == 1 || roomB > 0);
+        const int type = cdp::TripleType(in[i]);
+        const bool dtvcc = type == cdp::kDtvccData || type == cdp::kDtvccStart;
+        const bool toA = type == cdp::kNtscField1 || (dtvcc && roomA > 0);
+        const bool toB = !toA && (type == cdp::kNtscField2 || roomB > 0);
         if (toA) {
-          a.Put(in + i, 3);
+          a.Put(in + i, cdp::kCCDataEntrySize);
           roomA--;
           takenA++;
         } else if (toB) {
-          b.Put(in + i, 3);
+          b.Put(in + i, cdp::kCCDataEntrySize);
           roomB--;
           takenB++;
         }
       }
     }
-    a.bytes[countA] = static_cast<uint8_t>(0xE0 | takenA);
-    b.bytes[countB] = static_cast<uint8_t>(0xE0 | takenB);
+    a.bytes[countA] = cdp::CCCountByte(takenA);
+    b.bytes[countB] = cdp::CCCountByte(takenB);
   }
   if (i < n && in[i] == cdp::kSvcInfoSectionId && i + 2 <= n) {
-    const int length = cdp::SvcInfoSectionSize(in[i + 1] & 0x0F);
+    const int length = cdp::SvcInfoSectionSize(in[i + 1] & cdp::kSvcCountMask);
     if (cdp::SectionFits(i, length, n)) {
       a.Put(in + i, length);
       b.Put(in + i, length);
@@ -268,7 +277,7 @@ int CQRX8CaptionTranslator708to708::SplitSMPTE334AncPacket(int bufferNumber) {
     }
   }
   if (i < n && cdp::IsFutureSectionId(in[i]) && i + 2 <= n) {
-    const int length = 2 + in[i + 1];
+    const int length = cdp::FutureSectionSize(in[i + 1]);
     if (cdp::SectionFits(i, length, n)) {
       a.Put(in + i, length);
       b.Put(in + i, length);
@@ -277,11 +286,13 @@ int CQRX8CaptionTranslator708to708::SplitSMPTE334AncPacket(int bufferNumber) {
   }
   if (!(i < n && in[i] == cdp::kFooterId && cdp::SectionFits(i, cdp::kFooterSize, n))) return 0;  // no footer: nothing sent
 
-  const uint16_t s = static_cast<uint16_t>((in[i + 1] << 8 | in[i + 2]) * 2);
+  const uint16_t s =
+      static_cast<uint16_t>(cdp::ReadSequence(in + i + cdp::kFooterSequenceOffset) * 2);
   const int footerA = a.size, footerB = b.size;
-  const uint8_t footer[3] = {cdp::kFooterId, 0, 0};
-  a.Put(footer, 3);
-  b.Put(footer, 3);
+  // Id and sequence; Close adds the checksum.
+  const uint8_t footer[cdp::kFooterSize - 1] = {cdp::kFooterId, 0, 0};
+  a.Put(footer, cdp::kFooterSize - 1);
+  b.Put(footer, cdp::kFooterSize - 1);
   SetSequence(&a, footerA, s);
   SetSequence(&b, footerB, static_cast<uint16_t>(s + 1));
   debug.Emit(kDebugErrors, "Field 1: %d,  Field 2: %d\n", s, s + 1);

@@ -51,8 +51,12 @@ constexpr uint8_t kSpace = 0x20;
 constexpr uint8_t kTSP = 0x20;
 
 // Command length kVariableLength: EXT1 C3 0x90-0x9F, whose third byte holds
-// the count of the data bytes that follow in its low 5 bits.
+// the command's type in bits 7-6 and the count of the data bytes that follow
+// it in bits 4-0.
 constexpr int kVariableLength = -1;
+constexpr int kVariableHeaderLength = 3;  // EXT1, the code, the type/count byte
+constexpr int VariableType(uint8_t b2) { return (b2 >> 6) & 3; }
+constexpr int VariableDataCount(uint8_t b2) { return b2 & 0x1F; }
 
 struct CodeRange {
   uint8_t first, last;

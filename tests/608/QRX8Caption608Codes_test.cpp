@@ -51,4 +51,27 @@ TEST(Caption608Codes, GroupsOfBothDataChannels) {
   EXPECT_FALSE(cc608::IsXdsControl(0x00));
 }
 
+// XDS control codes: a start and a continue code per class 1 to 7, then the
+// end code.
+TEST(Caption608Codes, XdsControlCodes) {
+  const struct {
+    uint8_t start, resume;
+  } classes[8] = {{0, 0},       {0x01, 0x02}, {0x03, 0x04}, {0x05, 0x06},
+                  {0x07, 0x08}, {0x09, 0x0A}, {0x0B, 0x0C}, {0x0D, 0x0E}};
+  for (int c = 1; c <= 7; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(classes[c].start, cc608::XdsStart(c));
+    EXPECT_EQ(classes[c].resume, cc608::XdsContinue(c));
+    for (uint8_t code : {classes[c].start, classes[c].resume}) {
+      EXPECT_TRUE(cc608::IsXdsClassCode(code));
+      EXPECT_EQ(c, cc608::XdsClassOf(code));
+      EXPECT_EQ(code == classes[c].start, cc608::IsXdsStart(code));
+    }
+  }
+  EXPECT_EQ(0x0F, cc608::kXdsEnd);
+  EXPECT_FALSE(cc608::IsXdsClassCode(cc608::kXdsEnd));
+  EXPECT_FALSE(cc608::IsXdsClassCode(0x00));
+  EXPECT_TRUE(cc608::IsXdsControl(cc608::kXdsEnd));
+}
+
 }  // namespace
