@@ -4,6 +4,7 @@
 
 #include "caption/608/QRX8Caption608Codes.h"
 #include "caption/708/QRX8Caption708Codes.h"
+#include "caption/708/QRX8Caption708Framing.h"
 
 namespace {
 
@@ -791,118 +792,99 @@ int CQRX8CaptionTranslatorChannel608to708::QueueBlock(int service, int headerLen
   return serviceBlockQueue.AddServiceBlockToQueue(block, position);
 }
 
-// The encoder's packet buffer is scratch space for one block: the command
-// goes behind room for its header (two bytes for services 7 to 63). Only the
-// block's own bytes are read back, so what lies behind them needs no clearing.
-int CQRX8CaptionTranslatorChannel608to708::BeginBlock(int service) {
+// The encoder's packet buffer is scratch space for one block: build(&at)
+// writes the command behind room for its header and moves at past it. Only
+// the block's own bytes are read back, so what lies behind them needs no
+// clearing.
+template <typename Build>
+int CQRX8CaptionTranslatorChannel608to708::SendBlock(int service, Build build) {
   encoder.SetPacketSize(0);
-  return service > 6 ? 2 : 1;
+  const int headerLength = dtvcc::HeaderLengthFor(service);
+  int at = headerLength;
+  return build(&at) ? QueueBlock(service, headerLength, at) : 0;
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708Char(int service, uint8_t code) {
   if (code == cc708::kBS || code == cc708::kCR || code == cc708::kFF) penPastLastCell = false;
-  const int hl = BeginBlock(service);
-  int pos = hl;
-  return encoder.MakeServiceBlockCharData(pos, code, &pos) ? QueueBlock(service, hl, pos) : 0;
+  return SendBlock(service,
+                   [&](int* at) { return encoder.MakeServiceBlockCharData(*at, code, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708CharPair(int service, uint8_t first,
                                                            uint8_t second) {
-  const int hl = BeginBlock(service);
-  int pos = hl;
-  return encoder.MakeServiceBlockCharData(pos, first, &pos) &&
-                 encoder.MakeServiceBlockCharData(pos, second, &pos)
-             ? QueueBlock(service, hl, pos)
-             : 0;
+  return SendBlock(service, [&](int* at) {
+    return encoder.MakeServiceBlockCharData(*at, first, at) &&
+           encoder.MakeServiceBlockCharData(*at, second, at);
+  });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708SetCurrentWindow(int service, int window) {
-  const int hl = BeginBlock(service);
-  int pos = hl;
-  return encoder.MakeSetCurrentWindowCommand(pos, window, &pos) ? QueueBlock(service, hl, pos) : 0;
+  return SendBlock(service,
+                   [&](int* at) { return encoder.MakeSetCurrentWindowCommand(*at, window, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708DefineWindow(int service, int window,
                                                                const WindowParameters* p) {
-  const int hl = BeginBlock(service);
-  int pos = hl;
-  return encoder.MakeDefineWindowCommand(pos, window, p, &pos) ? QueueBlock(service, hl, pos) : 0;
+  return SendBlock(service,
+                   [&](int* at) { return encoder.MakeDefineWindowCommand(*at, window, p, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708ClearWindows(int service, uint8_t mask) {
-  const int hl = BeginBlock(service);
-  int pos = hl;
-  return encoder.MakeClearWindowsCommand(pos, mask, &pos) ? QueueBlock(service, hl, pos) : 0;
+  return SendBlock(service,
+                   [&](int* at) { return encoder.MakeClearWindowsCommand(*at, mask, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708DeleteWindows(int service, uint8_t mask) {
-  const int hl = BeginBlock(service);
-  int pos = hl;
-  return encoder.MakeDeleteWindowsCommand(pos, mask, &pos) ? QueueBlock(service, hl, pos) : 0;
+  return SendBlock(service,
+                   [&](int* at) { return encoder.MakeDeleteWindowsCommand(*at, mask, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708DisplayWindows(int service, uint8_t mask) {
-  const int hl = BeginBlock(service);
-  int pos = hl;
-  return encoder.MakeDisplayWindowsCommand(pos, mask, &pos) ? QueueBlock(service, hl, pos) : 0;
+  return SendBlock(service,
+                   [&](int* at) { return encoder.MakeDisplayWindowsCommand(*at, mask, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708HideWindows(int service, uint8_t mask) {
-  const int hl = BeginBlock(service);
-  int pos = hl;
-  return encoder.MakeHideWindowsCommand(pos, mask, &pos) ? QueueBlock(service, hl, pos) : 0;
+  return SendBlock(service, [&](int* at) { return encoder.MakeHideWindowsCommand(*at, mask, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708ToggleWindows(int service, uint8_t mask) {
-  const int hl = BeginBlock(service);
-  int pos = hl;
-  return encoder.MakeToggleWindowsCommand(pos, mask, &pos) ? QueueBlock(service, hl, pos) : 0;
+  return SendBlock(service,
+                   [&](int* at) { return encoder.MakeToggleWindowsCommand(*at, mask, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708SetWindowAttributes(int service,
                                                                       const WindowAttributes* a) {
-  const int hl = BeginBlock(service);
-  int pos = hl;
-  return encoder.MakeSetWindowAttributesCommand(pos, a, &pos) ? QueueBlock(service, hl, pos) : 0;
+  return SendBlock(service,
+                   [&](int* at) { return encoder.MakeSetWindowAttributesCommand(*at, a, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708SetPenAttributes(int service,
                                                                    const PenAttributes* a) {
-  const int hl = BeginBlock(service);
-  int pos = hl;
-  return encoder.MakeSetPenAttributesCommand(pos, a, &pos) ? QueueBlock(service, hl, pos) : 0;
+  return SendBlock(service,
+                   [&](int* at) { return encoder.MakeSetPenAttributesCommand(*at, a, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708SetPenColor(int service, const PenColor* c) {
-  const int hl = BeginBlock(service);
-  int pos = hl;
-  return encoder.MakeSetPenColorCommand(pos, c, &pos) ? QueueBlock(service, hl, pos) : 0;
+  return SendBlock(service, [&](int* at) { return encoder.MakeSetPenColorCommand(*at, c, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708SetPenLocation(int service,
                                                                  const PenLocation* l) {
   penPastLastCell = false;
-  const int hl = BeginBlock(service);
-  int pos = hl;
-  return encoder.MakeSetPenLocationCommand(pos, l, &pos) ? QueueBlock(service, hl, pos) : 0;
+  return SendBlock(service, [&](int* at) { return encoder.MakeSetPenLocationCommand(*at, l, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708Delay(int service, int tenths) {
-  const int hl = BeginBlock(service);
-  int pos = hl;
-  return encoder.MakeDelayCommand(pos, tenths, &pos) ? QueueBlock(service, hl, pos) : 0;
+  return SendBlock(service, [&](int* at) { return encoder.MakeDelayCommand(*at, tenths, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708DelayCancel(int service) {
-  const int hl = BeginBlock(service);
-  int pos = hl;
-  return encoder.MakeDelayCancelCommand(pos, &pos) ? QueueBlock(service, hl, pos) : 0;
+  return SendBlock(service, [&](int* at) { return encoder.MakeDelayCancelCommand(*at, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708Reset(int service) {
-  const int hl = BeginBlock(service);
-  int pos = hl;
-  return encoder.MakeResetCommand(pos, &pos) ? QueueBlock(service, hl, pos) : 0;
+  return SendBlock(service, [&](int* at) { return encoder.MakeResetCommand(*at, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::PeekServiceBlock(int* totalSize, int* blockSize,

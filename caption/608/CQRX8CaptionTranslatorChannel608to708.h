@@ -125,6 +125,8 @@ class CQRX8CaptionTranslatorChannel608to708 : public CQRX8CaptionDecodeChannel60
   int SendPenState(int window, bool location);
   int SendPenToLastColumn(int column);
   int SendCell(int column, uint8_t code, uint8_t extension);
-  int BeginBlock(int service);
+  // One command as one service block of the service: build writes it.
+  template <typename Build>
+  int SendBlock(int service, Build build);
   int QueueBlock(int service, int headerLength, int position);
 };
