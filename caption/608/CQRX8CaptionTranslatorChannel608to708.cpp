@@ -678,36 +678,28 @@ int CQRX8CaptionTranslatorChannel608to708::DoFlashOn() {
 }
 
 int CQRX8CaptionTranslatorChannel608to708::DoTextRestart() {
-  int r = Base::DoTextRestart();
-  int w = -1;
-  if (IsTextChannel() && GetCurrentEditWindow(&w, 0, nullptr) && IsWindowDefined(w)) {
-    CaptionWindowInfo& info = windows[w];
-    const uint8_t bit = static_cast<uint8_t>(1u << w);
-    Send708DeleteWindows(serviceNumber, static_cast<uint8_t>(0xFF & ~bit));
-    ComputePenAttributes(&info.penAttributes);
-    ComputePenColor(&info.penColor);
-    Send708ClearWindows(serviceNumber, bit);
-    Send708DefineWindow(serviceNumber, w, &info.windowParameters);
-    Send708SetWindowAttributes(serviceNumber, &info.windowAttributes);
-    r = SendPenState(w, false);
-  }
-  return r;
+  return ShowTextWindowAlone(Base::DoTextRestart(), true);
 }
 
 int CQRX8CaptionTranslatorChannel608to708::DoResumeTextDisplay() {
-  int r = Base::DoResumeTextDisplay();
+  return ShowTextWindowAlone(Base::DoResumeTextDisplay(), false);
+}
+
+// TR and RTD on a text channel: every other window of the service goes and
+// the text window is defined again with its attributes and pen; TR also
+// clears it. Gives r when there is no text window.
+int CQRX8CaptionTranslatorChannel608to708::ShowTextWindowAlone(int r, bool clear) {
   int w = -1;
-  if (IsTextChannel() && GetCurrentEditWindow(&w, 0, nullptr) && IsWindowDefined(w)) {
-    CaptionWindowInfo& info = windows[w];
-    const uint8_t bit = static_cast<uint8_t>(1u << w);
-    Send708DeleteWindows(serviceNumber, static_cast<uint8_t>(0xFF & ~bit));
-    ComputePenAttributes(&info.penAttributes);
-    ComputePenColor(&info.penColor);
-    Send708DefineWindow(serviceNumber, w, &info.windowParameters);
-    Send708SetWindowAttributes(serviceNumber, &info.windowAttributes);
-    r = SendPenState(w, false);
-  }
-  return r;
+  if (!IsTextChannel() || !GetCurrentEditWindow(&w, 0, nullptr) || !IsWindowDefined(w)) return r;
+  CaptionWindowInfo& info = windows[w];
+  const uint8_t bit = static_cast<uint8_t>(1u << w);
+  Send708DeleteWindows(serviceNumber, static_cast<uint8_t>(0xFF & ~bit));
+  ComputePenAttributes(&info.penAttributes);
+  ComputePenColor(&info.penColor);
+  if (clear) Send708ClearWindows(serviceNumber, bit);
+  Send708DefineWindow(serviceNumber, w, &info.windowParameters);
+  Send708SetWindowAttributes(serviceNumber, &info.windowAttributes);
+  return SendPenState(w, false);
 }
 
 int CQRX8CaptionTranslatorChannel608to708::DoEraseDisplayedMemory() {

@@ -125,6 +125,7 @@ class CQRX8CaptionTranslatorChannel608to708 : public CQRX8CaptionDecodeChannel60
   int SendPenState(int window, bool location);
   int SendPenToLastColumn(int column);
   int SendCell(int column, uint8_t code, uint8_t extension);
+  int ShowTextWindowAlone(int r, bool clear);
   // One command as one service block of the service: build writes it.
   template <typename Build>
   int SendBlock(int service, Build build);
