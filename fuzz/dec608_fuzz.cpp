@@ -38,8 +38,10 @@ class CheckedDecoder : public CQRX8CaptionDecodeChannel608 {
           const uint8_t code = charMemory[m][r][c];
           if ((r == 0 || c == 0) && code != 0) abort();
           // From 7-bit pairs only the codes of the memory's own alphabet appear.
-          if (sevenBit && !(code == 0 || (code >= 0x20 && code <= 0x90 && code != 0x89) ||
-                            (code >= kCode608Asterisk && code <= kCode608BrokenBar)))
+          if (sevenBit &&
+              !(code == 0 ||
+                (code >= 0x20 && code <= kCode608Placeholder && code != kCode608TransparentSpace) ||
+                (code >= kCode608Asterisk && code <= kCode608Last)))
             abort();
         }
   }

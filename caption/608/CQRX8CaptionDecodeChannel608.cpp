@@ -469,7 +469,7 @@ int CQRX8CaptionDecodeChannel608::Parse608MidRowCommand(uint8_t c1, uint8_t c2,
   }
   word |= cell_attr::kExplicit;
   Describe(description, kMidRowNames[c2 - 0x20]);
-  PutChar(0x90, &word);
+  PutChar(kCode608Placeholder, &word);
   return 1;
 }
 
@@ -477,8 +477,9 @@ int CQRX8CaptionDecodeChannel608::Parse608SpecialCharacterCommand(uint8_t c1, ui
                                                                   const char** description) {
   if (cc608::IsSpecialCharacter(c1, c2)) {
     Describe(description, kSpecialNames[c2 - 0x30]);
-    // 0x39 is the transparent space: an empty cell that still takes a column.
-    PutChar(c2 == 0x39 ? 0 : static_cast<uint8_t>(0x80 + (c2 - 0x30)), nullptr);
+    // The transparent space is an empty cell that still takes a column.
+    const uint8_t code = Code608Special(c2);
+    PutChar(code == kCode608TransparentSpace ? 0 : code, nullptr);
     return 1;
   }
   const ExtendedChar* set = nullptr;
@@ -579,7 +580,7 @@ int CQRX8CaptionDecodeChannel608::DoFlashOn() {
   CellAttributes word = 0;
   GetCellAttributes(EditMemory(), cursorRow, cursorColumn, &word);
   word |= cell_attr::kFlash | cell_attr::kExplicit;
-  PutChar(0x90, &word);
+  PutChar(kCode608Placeholder, &word);
   return 1;
 }
 

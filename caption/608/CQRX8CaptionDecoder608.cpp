@@ -18,15 +18,9 @@ const int kFormat8BitYCbCr = 1;  // 4:2:2, Cb Y Cr Y: the only one glyphs are dr
 
 // Codes of the renderer's own.
 const uint8_t kCodeSpace = 0x20;
-const uint8_t kCodeBlock = 0x7F;        // drawn for anything without a glyph
-const uint8_t kCodeSpecialFirst = 0x80;  // 0x11/0x19 0x30-0x3F
-const uint8_t kCodeSpecialLast = 0x8F;
-const int kSpecialOffset = 0x50;        // second byte of a special character to its code
+const uint8_t kCodeBlock = 0x7F;  // drawn for anything without a glyph
 const int kGlyphBlock = kCodeBlock - kCaption608FontFirstCode;
-const int kGlyphFlashBlank = 0x90 - kCaption608FontFirstCode;  // the placeholder's blank
-
-// 0x11/0x19 in a rendered string: the next byte names a special character.
-bool IsSpecialPrefix(unsigned char b) { return b == 0x11 || b == 0x19; }
+const int kGlyphFlashBlank = kCode608Placeholder - kCaption608FontFirstCode;  // a blank
 
 // Font rows sit on glyph lines 2-19; the underline takes lines 22 and 23.
 const int kFontTopLine = 2;
@@ -194,17 +188,16 @@ int CQRX8CaptionDecoder608::RenderCaptionString(const char* text,
     const unsigned char b = *p++;
     uint8_t code;
     bool last = false;
-    if (IsSpecialPrefix(b)) {
+    // 0x11/0x19: the next byte names a special character.
+    if (cc608::FoldChannel(b) == cc608::kMidRowAndSpecialSet) {
       if (*p == 0) {
         // A prefix without its second byte: drawn as the block, and the
         // terminator is not consumed.
         code = kCodeBlock;
         last = true;
       } else {
-        const int special = *p++ + kSpecialOffset;
-        code = special >= kCodeSpecialFirst && special <= kCodeSpecialLast
-                   ? static_cast<uint8_t>(special)
-                   : kCodeBlock;
+        const uint8_t c2 = *p++;
+        code = cc608::IsSpecialCharacter(b, c2) ? Code608Special(c2) : kCodeBlock;
       }
     } else if (b < 0x20 || b > 0x9F) {
       code = kCodeBlock;

@@ -14,6 +14,7 @@
 
 #include "caption/608/CQRX8CaptionDecodeChannel608.h"
 #include "caption/608/CQRX8XDSDecodeChannel608.h"
+#include "caption/608/QRX8Caption608Font.h"
 #include "caption/608/QRX8Caption608Types.h"
 #include "caption/708/CQRX8CaptionDebug.h"
 #include "caption/708/QRX8CaptionTypes.h"
@@ -27,8 +28,8 @@ struct RasterSize {
 class CQRX8CaptionDecoder608 {
  public:
   enum : int {
-    kGlyphs = 125,             // stored codes 0x20-0x9C
-    kUnderlineGlyph = 113,     // code 0x91
+    kGlyphs = kCaption608FontGlyphs,
+    kUnderlineGlyph = kCode608UnderlineGlyph - kCaption608FontFirstCode,
     kVariants = 16,            // foreground colour, + 8 for italics
     kCacheEntries = kGlyphs * kVariants,
     kCellWidth = 18,           // pixels of a cell at scale 1

@@ -65,13 +65,13 @@ constexpr bool IsMiscCommand(uint8_t c1, uint8_t c2) {
 constexpr bool IsBackgroundAttribute(uint8_t c1, uint8_t c2) {
   return FoldChannel(c1) == 0x10 && c2 >= 0x20 && c2 <= 0x2F;
 }
-// Mid-row codes: 0x11 0x20-0x2F.
+// Mid-row codes, 0x11 0x20-0x2F, and special characters, 0x11 0x30-0x3F.
+constexpr uint8_t kMidRowAndSpecialSet = 0x11;
 constexpr bool IsMidRow(uint8_t c1, uint8_t c2) {
-  return FoldChannel(c1) == 0x11 && c2 >= 0x20 && c2 <= 0x2F;
+  return FoldChannel(c1) == kMidRowAndSpecialSet && c2 >= 0x20 && c2 <= 0x2F;
 }
-// Special characters: 0x11 0x30-0x3F.
 constexpr bool IsSpecialCharacter(uint8_t c1, uint8_t c2) {
-  return FoldChannel(c1) == 0x11 && c2 >= 0x30 && c2 <= 0x3F;
+  return FoldChannel(c1) == kMidRowAndSpecialSet && c2 >= 0x30 && c2 <= 0x3F;
 }
 // Extended characters: 0x12 (Spanish, French) and 0x13 (Portuguese, German,
 // Danish), 0x20-0x3F.

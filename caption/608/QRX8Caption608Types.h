@@ -72,11 +72,22 @@ inline CellAttributes WithOpacity(CellAttributes a, uint32_t o) {
 
 }  // namespace cell_attr
 
-// Extended characters whose basic-set look-alike would be a position that
-// holds an accented letter in the 608 basic set (0x2A is a acute there, not
-// the asterisk): each is stored as a code of its own, after the underline
-// glyph 0x91, and drawn with its own glyph.
+// Codes of a caption-memory cell: 0 an empty cell, 0x20-0x7F the basic
+// character set as received, and above it codes of the decoder's own. Every
+// code from 0x20 to kCode608Last has a glyph in the renderer's font.
 enum : uint8_t {
+  // The special characters 0x11 0x30-0x3F, in the order of their second byte.
+  kCode608SpecialFirst = 0x80,
+  kCode608TransparentSpace = 0x89,  // never stored: its cell stays empty
+  kCode608SpecialLast = 0x8F,
+  // The cell a mid-row code or flash on takes; shown as a space.
+  kCode608Placeholder = 0x90,
+  // Never stored: the font's blank glyph the renderer draws the underline on.
+  kCode608UnderlineGlyph = 0x91,
+  // Extended characters whose basic-set look-alike would be a position that
+  // holds an accented letter in the 608 basic set (0x2A is a acute there,
+  // not the asterisk): each is stored as a code of its own and drawn with
+  // its own glyph.
   kCode608Asterisk = 0x92,
   kCode608OpeningSingleQuote,
   kCode608EmDash,
@@ -88,18 +99,25 @@ enum : uint8_t {
   kCode608Pipe,
   kCode608Tilde,
   kCode608BrokenBar,
+  kCode608Last = kCode608BrokenBar,
 };
 
+// The code of the special character whose second byte is c2 (0x30-0x3F).
+constexpr uint8_t Code608Special(uint8_t c2) {
+  return static_cast<uint8_t>(kCode608SpecialFirst + (c2 & 0x0F));
+}
+
 // A stored cell code as a screen dump shows it on the console: a space for an
-// empty cell, a basic-set look-alike for the special characters 0x80-0x8F
-// and for the extended characters stored as codes of their own, any other
-// code as the byte it is.
+// empty cell, a basic-set look-alike for the special characters and for the
+// extended characters stored as codes of their own, any other code as the
+// byte it is.
 inline char Caption608DumpChar(uint8_t code) {
   static const char kLookAlike[17] = "Ro5?TcLba eaeiou";
   static const char kOwnLookAlike[12] = "*`_{}\\^_|~|";
   if (code == 0) return ' ';
-  if (code >= 0x80 && code <= 0x8F) return kLookAlike[code - 0x80];
-  if (code >= kCode608Asterisk && code <= kCode608BrokenBar)
+  if (code >= kCode608SpecialFirst && code <= kCode608SpecialLast)
+    return kLookAlike[code - kCode608SpecialFirst];
+  if (code >= kCode608Asterisk && code <= kCode608Last)
     return kOwnLookAlike[code - kCode608Asterisk];
   return static_cast<char>(code);
 }

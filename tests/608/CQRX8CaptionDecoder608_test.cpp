@@ -490,6 +490,8 @@ TEST(CaptionDecoder608, RenderCaptionString) {
       {"music note", "\x11\x37", 1, 1, {0x87}, 1},
       {"registered", "a\x19\x30z", 2, 5, {'a', 0x80, 'z'}, 5},
       {"outside the specials", "\x11\xC0x", 3, 1, {0x7F, 'x'}, 1},
+      {"last special, then the bytes either side of them", "\x19\x3F\x11\x2F\x19\x40", 4, 1,
+       {0x8F, 0x7F, 0x7F}, 1},
       {"control and high bytes", "\x05\xA0\x9F", 3, 1, {0x7F, 0x7F, 0x9F}, 1},
       {"clamped to row 15 column 32, overwriting", "xyz", 40, 40, {'x', 'y', 'z'}, 32},
       {"clamped to row 1 column 1", "q", -3, 0, {'q'}, 1},
