@@ -566,6 +566,52 @@ void Flag(int* errorFlag) {
 
 char Printable(uint8_t b) { return (b < 0x20 || b > 0x7F) ? '.' : static_cast<char>(b); }
 
+// What a section validator checks before it reads a field, and the names its
+// error lines give: the bytes the section holds at least, and its id where
+// one value is right (the header and the future sections check their own).
+struct SectionOpening {
+  const char* validator;
+  const char* section;
+  int fixedSize;
+  const char* idName;
+  uint8_t id;
+};
+
+const SectionOpening kHeaderOpening = {"DebugParseCDPHeader", "cdp_header", cdp::kHeaderSize,
+                                       nullptr, 0};
+const SectionOpening kTimecodeOpening = {"DebugParseCDPTimecode", "cctimecode_section",
+                                         cdp::kTimeCodeSectionSize, "time_code_section_id",
+                                         cdp::kTimeCodeSectionId};
+const SectionOpening kCCDataOpening = {"DebugParseCDPData", "ccdata_section",
+                                       cdp::CCDataSectionSize(0), "ccdata_id",
+                                       cdp::kCCDataSectionId};
+const SectionOpening kSvcInfoOpening = {"DebugParseCDPServiceInfo", "ccsvcinfo_section",
+                                        cdp::SvcInfoSectionSize(0), "ccsvcinfo_id",
+                                        cdp::kSvcInfoSectionId};
+const SectionOpening kFutureOpening = {"DebugParseCDPFutureSection", "future_section",
+                                       cdp::FutureSectionSize(0), nullptr, 0};
+const SectionOpening kFooterOpening = {"DebugParseCDPFooter", "cdp_footer", cdp::kFooterSize,
+                                       "cdp_footer_id", cdp::kFooterId};
+
+// The section's opening lies within the dcSize bytes held and starts with its
+// id; otherwise the validator's error line, the error flag and false.
+bool SectionOpens(const CQRX8CaptionDebug& debug, const SectionOpening& s, const uint8_t* data,
+                  int p, int dcSize, int* errorFlag) {
+  if (data == nullptr || p < 0 || !cdp::SectionFits(p, s.fixedSize, dcSize)) {
+    debug.Print(kDebugErrors, "%s() Error: not enough data in CDP (%d) to parse %s!\n",
+                s.validator, dcSize, s.section);
+    Flag(errorFlag);
+    return false;
+  }
+  if (s.idName != nullptr && data[p] != s.id) {
+    debug.Print(kDebugErrors, "      %s() Error: %s is wrong - 0x%02x  (should be 0x%02x)\n",
+                s.validator, s.idName, data[p], s.id);
+    Flag(errorFlag);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int CQRX8CaptionDecoder708::DebugParseSMPTE334AncPacket(int* errorFlag) {
@@ -607,13 +653,7 @@ int CQRX8CaptionDecoder708::DebugParseSMPTE334AncPacket(int* errorFlag) {
 int CQRX8CaptionDecoder708::DebugParseCDPHeader(const uint8_t* data, int p, int dcSize,
                                                 int* nextPosition, CDPHeaderInfo* out,
                                                 int* errorFlag) {
-  if (data == nullptr || p < 0 || !cdp::SectionFits(p, cdp::kHeaderSize, dcSize)) {
-    debug.Print(kDebugErrors,
-                "DebugParseCDPHeader() Error: not enough data in CDP (%d) to parse cdp_header!\n",
-                dcSize);
-    Flag(errorFlag);
-    return 0;
-  }
+  if (!SectionOpens(debug, kHeaderOpening, data, p, dcSize, errorFlag)) return 0;
   if (data[p] != cdp::kIdentifierHigh || data[p + 1] != cdp::kIdentifierLow) {
     debug.Print(kDebugErrors,
                 "      DebugParseCDPHeader() Error: cdp_identifier is wrong - 0x%02x %02x  (should "
@@ -667,22 +707,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPHeader(const uint8_t* data, int p, int 
 int CQRX8CaptionDecoder708::DebugParseCDPTimecode(const uint8_t* data, int p, int dcSize,
                                                   int* nextPosition, CDPTimecodeInfo* out,
                                                   int* errorFlag) {
-  if (data == nullptr || p < 0 || !cdp::SectionFits(p, cdp::kTimeCodeSectionSize, dcSize)) {
-    debug.Print(kDebugErrors,
-                "DebugParseCDPTimecode() Error: not enough data in CDP (%d) to parse "
-                "cctimecode_section!\n",
-                dcSize);
-    Flag(errorFlag);
-    return 0;
-  }
-  if (data[p] != cdp::kTimeCodeSectionId) {
-    debug.Print(kDebugErrors,
-                "      DebugParseCDPTimecode() Error: time_code_section_id is wrong - 0x%02x  "
-                "(should be 0x%02x)\n",
-                data[p], cdp::kTimeCodeSectionId);
-    Flag(errorFlag);
-    return 0;
-  }
+  if (!SectionOpens(debug, kTimecodeOpening, data, p, dcSize, errorFlag)) return 0;
   const uint8_t t1 = data[p + 1], t2 = data[p + 2], t3 = data[p + 3], t4 = data[p + 4];
   CDPTimecodeInfo t;
   t.time_code_section_id = data[p];
@@ -713,21 +738,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPTimecode(const uint8_t* data, int p, in
 int CQRX8CaptionDecoder708::DebugParseCDPData(const uint8_t* data, int p, int dcSize,
                                               int* nextPosition, CDPCCDataInfo* out,
                                               int* errorFlag) {
-  if (data == nullptr || p < 0 || !cdp::SectionFits(p, cdp::CCDataSectionSize(0), dcSize)) {
-    debug.Print(kDebugErrors,
-                "DebugParseCDPData() Error: not enough data in CDP (%d) to parse ccdata_section!\n",
-                dcSize);
-    Flag(errorFlag);
-    return 0;
-  }
-  if (data[p] != cdp::kCCDataSectionId) {
-    debug.Print(kDebugErrors,
-                "      DebugParseCDPData() Error: ccdata_id is wrong - 0x%02x  (should be "
-                "0x%02x)\n",
-                data[p], cdp::kCCDataSectionId);
-    Flag(errorFlag);
-    return 0;
-  }
+  if (!SectionOpens(debug, kCCDataOpening, data, p, dcSize, errorFlag)) return 0;
   const int ccCount = cdp::CCCount(data[p + 1]);
   if (!cdp::SectionFits(p, cdp::CCDataSectionSize(ccCount), dcSize)) {
     debug.Print(kDebugErrors,
@@ -766,23 +777,10 @@ int CQRX8CaptionDecoder708::DebugParseCDPServiceInfo(const uint8_t* data, int p,
                                                      int* nextPosition, CDPSvcInfoInfo* out,
                                                      int* errorFlag) {
   int result = 1;
-  if (data == nullptr || p < 0 || !cdp::SectionFits(p, cdp::SvcInfoSectionSize(0), dcSize)) {
-    debug.Print(kDebugErrors,
-                "DebugParseCDPServiceInfo() Error: not enough data in CDP (%d) to parse "
-                "ccsvcinfo_section!\n",
-                dcSize);
-    Flag(errorFlag);
-    result = 0;
-  } else if (data[p] != cdp::kSvcInfoSectionId) {
-    debug.Print(kDebugErrors,
-                "      DebugParseCDPServiceInfo() Error: ccsvcinfo_id is wrong - 0x%02x  (should "
-                "be 0x%02x)\n",
-                data[p], cdp::kSvcInfoSectionId);
-    Flag(errorFlag);
+  if (!SectionOpens(debug, kSvcInfoOpening, data, p, dcSize, errorFlag)) {
     result = 0;
   } else {
-    const uint8_t s = data[p + 1];
-    const int count = s & 0x0F;
+    const int count = data[p + 1] & cdp::kSvcCountMask;
     // The check asks for two bytes behind the section, where a complete
     // packet has its footer; the parser's own walk takes one.
     if (p + cdp::SvcInfoSectionSize(count) + 2 > dcSize) {
@@ -845,12 +843,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPServiceInfo(const uint8_t* data, int p,
 
 int CQRX8CaptionDecoder708::DebugParseCDPFutureSection(const uint8_t* data, int p, int dcSize,
                                                        int* nextPosition, int* errorFlag) {
-  if (data == nullptr || p < 0 || !cdp::SectionFits(p, cdp::FutureSectionSize(0), dcSize)) {
-    debug.Print(kDebugErrors,
-                "DebugParseCDPFutureSection() Error: not enough data in CDP (%d) to parse "
-                "future_section!\n",
-                dcSize);
-    Flag(errorFlag);
+  if (!SectionOpens(debug, kFutureOpening, data, p, dcSize, errorFlag)) {
     if (nextPosition != nullptr) *nextPosition = p;
     return 0;
   }
@@ -885,21 +878,7 @@ int CQRX8CaptionDecoder708::DebugParseCDPFutureSection(const uint8_t* data, int 
 int CQRX8CaptionDecoder708::DebugParseCDPFooter(const uint8_t* data, int p, int dcSize,
                                                 int* nextPosition, CDPFooterInfo* out,
                                                 int* errorFlag) {
-  if (data == nullptr || p < 0 || !cdp::SectionFits(p, cdp::kFooterSize, dcSize)) {
-    debug.Print(kDebugErrors,
-                "DebugParseCDPFooter() Error: not enough data in CDP (%d) to parse cdp_footer!\n",
-                dcSize);
-    Flag(errorFlag);
-    return 0;
-  }
-  if (data[p] != cdp::kFooterId) {
-    debug.Print(kDebugErrors,
-                "      DebugParseCDPFooter() Error: cdp_footer_id is wrong - 0x%02x  (should be "
-                "0x%02x)\n",
-                data[p], cdp::kFooterId);
-    Flag(errorFlag);
-    return 0;
-  }
+  if (!SectionOpens(debug, kFooterOpening, data, p, dcSize, errorFlag)) return 0;
   CDPFooterInfo f;
   f.cdp_ftr_sequence_cntr = cdp::ReadSequence(data + p + cdp::kFooterSequenceOffset);
   f.packet_checksum = data[p + cdp::kFooterSize - 1];
