@@ -20,7 +20,8 @@ each become bits 16-2c and 15-2c, column 8 becomes bit 0 alone.
 import sys
 
 ROWS = 18
-LAST = 0x9C  # the last stored code with a glyph
+# The stored codes are those of caption/608/QRX8Caption608Types.h.
+LAST = 0x9C  # the last stored code with a glyph (kCode608Last)
 FONT_WIDTH = 9
 
 # Stored 608 code -> Unicode code point; None: a blank glyph, 'block': all ones.
