@@ -12,7 +12,7 @@
 
 #include "caption/608/QRX8Caption608Font.h"
 #include "platform/kr9/KR9SimScc.h"
-#include "tests/708/CaptureLines.h"
+#include "tests/support/CaptureLines.h"
 #include "tests/support/TestHelpers.h"
 
 namespace {

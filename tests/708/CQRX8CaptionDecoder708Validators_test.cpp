@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "caption/708/CQRX8CaptionDecoder708.h"
-#include "tests/708/CaptureLines.h"
+#include "tests/support/CaptureLines.h"
 #include "tests/support/TestHelpers.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/708/AncCardDouble.h"
-#include "tests/708/CaptureLines.h"
+#include "tests/support/CaptureLines.h"
 #include "tests/708/TestAccess708.h"
 
 namespace {
