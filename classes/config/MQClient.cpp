@@ -522,7 +522,7 @@ int MQClient::WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs) {
   // A link lost on a send may leave this queue sound, so no receive here
   // fails again to retry the re-open: the poll does (once a second).
   if (_LinkLost) TryReopen();
-  if (DeliverHeld(event)) return 1;
+  if (_EventPending) return DeliverHeld(event);
   // The frame loop polls every frame and the queue is nearly always empty:
   // one look at its message count then stands for the receives of both
   // kinds of change, which would find nothing.
@@ -538,16 +538,15 @@ int MQClient::WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs) {
     if (TakeStringChange(event)) return 1;
     _RepeatCount = 0;
     DropUnreadWhenFilling();
-    if (DeliverHeld(event)) return 1;  // a change the drop met
+    if (_EventPending) return DeliverHeld(event);  // a change the drop met
     if (!PacePoll(timeoutMs, pollMs, pause, watch)) return 0;
   }
 }
 
-bool MQClient::DeliverHeld(ConfigEvent* event) {
-  if (!_EventPending) return false;
+int MQClient::DeliverHeld(ConfigEvent* event) {
   DeliverInteger(event, _HeldEvent);
   _EventPending = 0;
-  return true;
+  return 1;
 }
 
 int MQClient::FoldIntegerChanges(ConfigEvent* event, int pollMs, const timespec& pause) {

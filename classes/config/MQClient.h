@@ -128,9 +128,8 @@ class MQClient : public Config, public Runnable {
   void SetStampValue(const ConfigStamp& stamp);
   void DeliverInteger(ConfigEvent* event, const ConfigReply& reply);
   int WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs);
-  // Delivers the change held back by an earlier call or by the drop; false
-  // when none is held.
-  bool DeliverHeld(ConfigEvent* event);
+  // Delivers the change held back by an earlier call or by the drop: 1.
+  int DeliverHeld(ConfigEvent* event);
   // One pass's integer changes: the first waiting one, folded with the
   // repeats of its parameter behind it, a change of another parameter held
   // for the next call. 1 with event filled, 0 when none waits, -1 when the
