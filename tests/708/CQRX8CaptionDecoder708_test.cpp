@@ -556,9 +556,9 @@ TEST_F(DecoderTest, ParsedCommandsDriveTheWindows) {
                  "FA 00 00 FA 00 00 FA 00 00 FA 00 00 74 80 03 E7"),
         &parsed);
   blocks = DrainService(*d, 1);
-  ASSERT_EQ((std::vector<Bytes>{HexBytes("24 91 3F 00 15"), HexBytes("22 89 01"),
-                                HexBytes("23 92 0F 3F")}),
-            blocks);
+  const std::vector<Bytes> cut = {HexBytes("24 91 3F 00 15"), HexBytes("22 89 01"),
+                                  HexBytes("23 92 0F 3F")};
+  ASSERT_EQ(cut, blocks);
   CQRX8Caption708Service fresh;
   for (const Bytes& b : blocks) fresh.ParseCommand(b.data() + 1, static_cast<int>(b.size()) - 1);
   EXPECT_EQ(0, fresh.GetWindow(0).IsDefined());
