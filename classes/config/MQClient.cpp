@@ -522,11 +522,7 @@ int MQClient::WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs) {
   // A link lost on a send may leave this queue sound, so no receive here
   // fails again to retry the re-open: the poll does (once a second).
   if (_LinkLost) TryReopen();
-  if (_EventPending) {
-    DeliverInteger(event, _HeldEvent);
-    _EventPending = 0;
-    return 1;
-  }
+  if (_EventPending) return DeliverHeld(event);
   // The frame loop polls every frame and the queue is nearly always empty:
   // one look at its message count then stands for the receives of both
   // kinds of change, which would find nothing.
@@ -537,96 +533,109 @@ int MQClient::WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs) {
   const timespec pause = MakePause(pollMs);
   CTimeVal watch;
   for (;;) {
-    ConfigReply change;
-    if (ReceiveFixed(_ClientQ, &change, kConfigReplyText, kMsgIntEvent, IPC_NOWAIT) != -1) {
-      for (int folded = 0;; ++folded) {
-        if (++_RepeatCount > kPauseAfterRepeats) {
-          if (pollMs > 0) Sleep(pause);
-          _RepeatCount = 0;
-        }
-        if (folded >= kMaxFoldedEvents) break;
-        if (ReceiveFixed(_ClientQ, &_HeldEvent, kConfigReplyText, kMsgIntEvent, IPC_NOWAIT) == -1) {
-          // The change already taken is delivered whatever the failure.
-          if (errno == EIDRM || errno == EINVAL) {
-            LinkFailed(errno);
-          } else if (errno != ENOMSG) {
-            perror("MQClient::WaitForConfigEvent, msgrcv");
-          }
-          break;
-        }
-        if (_HeldEvent.paramID != change.paramID) {
-          _EventPending = 1;
-          break;
-        }
-        change = _HeldEvent;  // the newest value of one parameter wins
-      }
-      DeliverInteger(event, change);
-      return 1;
-    }
-    if (errno != ENOMSG) {
-      // A queue that is gone is said once and re-opened, not said per frame.
-      if (errno == EIDRM || errno == EINVAL) {
-        LinkFailed(errno);
-      } else {
-        fprintf(stderr, "MQClient::WaitForConfigEvent - msgrcv errno %d\n", errno);
-      }
-      return 0;
-    }
-
-    StreamHeader header;
-    header.messageType = kMsgStringEvent;
-    IPCDeSerializer reader(kStreamFormat, _ClientQ);
-    Serializable* object = reader.Read(&header, 0);
-    if (object != nullptr) {
-      const ConfigValue* configValue = dynamic_cast<const ConfigValue*>(object);
-      const StringValue* stringValue = dynamic_cast<const StringValue*>(object);
-      if (configValue == nullptr) {
-        fprintf(stderr,
-                "MQClient::WaitForConfigEvent - expected ConfigValue*, but dynamic_cast from Serializable* failed. "
-                "classID = %d\n",
-                object->GetClassID());
-      } else if (configValue->GetConfigID() != _ConfigID) {
-        fprintf(stderr, "MQClient::WaitForConfigEvent - Unexpected configID %d, needed %d\n",
-                configValue->GetConfigID(), _ConfigID);
-      } else if (configValue->GetClassID() != StringValue::kClassID) {
-        fprintf(stderr, "MQClient::WaitForConfigEvent - Unexpected classID %d, needed %d\n",
-                configValue->GetClassID(), StringValue::kClassID);
-      } else if (stringValue == nullptr) {
-        fprintf(stderr,
-                "MQClient::WaitForConfigEvent - expected StringValue*, but dynamic_cast from ConfigValue* failed. "
-                "classID = %d\n",
-                configValue->GetClassID());
-      } else {
-        std::string text;
-        stringValue->GetValue(&text);
-        SetStampValue(header.stamp);
-        // A stream-34 change always carries text, whatever the descriptor
-        // (or its absence) says: listeners and the frame loop must never
-        // take it for an integer change.
-        GetDescriptor(static_cast<eParamID>(stringValue->GetParamID()));
-        event->SetParamType(ConfigValue::kStringParamType);
-        event->SetParamID(stringValue->GetParamID());
-        event->SetStrValue(std::move(text));
-        event->SetStamp(&header.stamp);
-        return 1;
-      }
-    }
-
+    const int integer = FoldIntegerChanges(event, pollMs, pause);
+    if (integer != 0) return integer > 0 ? 1 : 0;
+    if (TakeStringChange(event)) return 1;
     _RepeatCount = 0;
     DropUnreadWhenFilling();
-    if (_EventPending) {  // a change the drop met
-      DeliverInteger(event, _HeldEvent);
-      _EventPending = 0;
-      return 1;
-    }
-    if (timeoutMs == 0 || _StopRequested) return 0;
-    if (timeoutMs != -1 && watch.get_elapsed_ms() > timeoutMs) return 0;
-    if (pollMs > 0) {
-      Sleep(pause);
-    } else {
-      sched_yield();
-    }
+    if (_EventPending) return DeliverHeld(event);  // a change the drop met
+    if (!PacePoll(timeoutMs, pollMs, pause, watch)) return 0;
   }
+}
+
+int MQClient::DeliverHeld(ConfigEvent* event) {
+  DeliverInteger(event, _HeldEvent);
+  _EventPending = 0;
+  return 1;
+}
+
+int MQClient::FoldIntegerChanges(ConfigEvent* event, int pollMs, const timespec& pause) {
+  ConfigReply change;
+  if (ReceiveFixed(_ClientQ, &change, kConfigReplyText, kMsgIntEvent, IPC_NOWAIT) == -1) {
+    if (errno == ENOMSG) return 0;
+    // A queue that is gone is said once and re-opened, not said per frame.
+    if (errno == EIDRM || errno == EINVAL) {
+      LinkFailed(errno);
+    } else {
+      fprintf(stderr, "MQClient::WaitForConfigEvent - msgrcv errno %d\n", errno);
+    }
+    return -1;
+  }
+  for (int folded = 0;; ++folded) {
+    if (++_RepeatCount > kPauseAfterRepeats) {
+      if (pollMs > 0) Sleep(pause);
+      _RepeatCount = 0;
+    }
+    if (folded >= kMaxFoldedEvents) break;
+    if (ReceiveFixed(_ClientQ, &_HeldEvent, kConfigReplyText, kMsgIntEvent, IPC_NOWAIT) == -1) {
+      // The change already taken is delivered whatever the failure.
+      if (errno == EIDRM || errno == EINVAL) {
+        LinkFailed(errno);
+      } else if (errno != ENOMSG) {
+        perror("MQClient::WaitForConfigEvent, msgrcv");
+      }
+      break;
+    }
+    if (_HeldEvent.paramID != change.paramID) {
+      _EventPending = 1;
+      break;
+    }
+    change = _HeldEvent;  // the newest value of one parameter wins
+  }
+  DeliverInteger(event, change);
+  return 1;
+}
+
+bool MQClient::TakeStringChange(ConfigEvent* event) {
+  StreamHeader header;
+  header.messageType = kMsgStringEvent;
+  IPCDeSerializer reader(kStreamFormat, _ClientQ);
+  Serializable* object = reader.Read(&header, 0);
+  if (object == nullptr) return false;
+  const ConfigValue* configValue = dynamic_cast<const ConfigValue*>(object);
+  const StringValue* stringValue = dynamic_cast<const StringValue*>(object);
+  if (configValue == nullptr) {
+    fprintf(stderr,
+            "MQClient::WaitForConfigEvent - expected ConfigValue*, but dynamic_cast from Serializable* failed. "
+            "classID = %d\n",
+            object->GetClassID());
+  } else if (configValue->GetConfigID() != _ConfigID) {
+    fprintf(stderr, "MQClient::WaitForConfigEvent - Unexpected configID %d, needed %d\n", configValue->GetConfigID(),
+            _ConfigID);
+  } else if (configValue->GetClassID() != StringValue::kClassID) {
+    fprintf(stderr, "MQClient::WaitForConfigEvent - Unexpected classID %d, needed %d\n", configValue->GetClassID(),
+            StringValue::kClassID);
+  } else if (stringValue == nullptr) {
+    fprintf(stderr,
+            "MQClient::WaitForConfigEvent - expected StringValue*, but dynamic_cast from ConfigValue* failed. "
+            "classID = %d\n",
+            configValue->GetClassID());
+  } else {
+    std::string text;
+    stringValue->GetValue(&text);
+    SetStampValue(header.stamp);
+    // A stream-34 change always carries text, whatever the descriptor (or
+    // its absence) says: listeners and the frame loop must never take it
+    // for an integer change.
+    GetDescriptor(static_cast<eParamID>(stringValue->GetParamID()));
+    event->SetParamType(ConfigValue::kStringParamType);
+    event->SetParamID(stringValue->GetParamID());
+    event->SetStrValue(std::move(text));
+    event->SetStamp(&header.stamp);
+    return true;
+  }
+  return false;
+}
+
+bool MQClient::PacePoll(int timeoutMs, int pollMs, const timespec& pause, const CTimeVal& watch) {
+  if (timeoutMs == 0 || _StopRequested) return false;
+  if (timeoutMs != -1 && watch.get_elapsed_ms() > timeoutMs) return false;
+  if (pollMs > 0) {
+    Sleep(pause);
+  } else {
+    sched_yield();
+  }
+  return true;
 }
 
 int MQClient::AddConfigEventListener(ConfigEventListener* listener) {

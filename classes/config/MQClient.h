@@ -128,6 +128,19 @@ class MQClient : public Config, public Runnable {
   void SetStampValue(const ConfigStamp& stamp);
   void DeliverInteger(ConfigEvent* event, const ConfigReply& reply);
   int WaitLocked(ConfigEvent* event, int timeoutMs, int pollMs);
+  // Delivers the change held back by an earlier call or by the drop: 1.
+  int DeliverHeld(ConfigEvent* event);
+  // One pass's integer changes: the first waiting one, folded with the
+  // repeats of its parameter behind it, a change of another parameter held
+  // for the next call. 1 with event filled, 0 when none waits, -1 when the
+  // queue failed (said here).
+  int FoldIntegerChanges(ConfigEvent* event, int pollMs, const timespec& pause);
+  // One string change read and checked; a failed check is said and the
+  // object dropped. True with event filled.
+  bool TakeStringChange(ConfigEvent* event);
+  // After an empty pass: false when the wait is over, else true once the
+  // pause (or a yield) is behind.
+  bool PacePoll(int timeoutMs, int pollMs, const timespec& pause, const CTimeVal& watch);
   // True when msgctl finds no queue of that id.
   static bool QueueGone(int queue);
   // True only when the client queue can be seen to hold no message.

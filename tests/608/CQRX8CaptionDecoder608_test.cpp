@@ -12,11 +12,14 @@
 
 #include "caption/608/QRX8Caption608Font.h"
 #include "platform/kr9/KR9SimScc.h"
-#include "tests/708/CaptureLines.h"
+#include "tests/support/CaptureLines.h"
+#include "tests/support/TestHelpers.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using testsupport::Bytes;
+using testsupport::Cat;
+using testsupport::HexBytes;
 using Pair = std::pair<uint8_t, uint8_t>;
 
 // It owns raw buffers.
@@ -55,29 +58,6 @@ void Feed(CQRX8CaptionDecoder608& d, const std::vector<Pair>& pairs, int field =
 void FeedText(CQRX8CaptionDecoder608& d, const char* s, int field = 1) {
   for (; s[0] != 0; s += s[1] != 0 ? 2 : 1)
     d.Decode608Pair(Odd(static_cast<uint8_t>(s[0])), Odd(static_cast<uint8_t>(s[1])), field);
-}
-
-Bytes Hex(const char* s) {
-  Bytes out;
-  unsigned v;
-  int n;
-  while (std::sscanf(s, "%x%n", &v, &n) == 1) {
-    out.push_back(static_cast<uint8_t>(v));
-    s += n;
-  }
-  return out;
-}
-
-Bytes Rep(const char* hex, int times) {
-  Bytes one = Hex(hex), out;
-  for (int i = 0; i < times; ++i) out.insert(out.end(), one.begin(), one.end());
-  return out;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
 }
 
 CellAttributes Word(uint32_t fg, uint32_t bg, CellAttributes extra = 0) {
@@ -157,14 +137,16 @@ void FillScreen(CQRX8CaptionDecoder608& d) {
 
 // --- Cells --------------------------------------------------------------
 
-const Bytes kBg1 = Rep("F0 29 6E 29", 9);
-const Bytes kGlyph1 = Cat({Hex("F0 29 6E A2"), Rep("2C A2 8E A2", 7), Hex("2C A2 8E 29")});
-const Bytes kFg1 = Rep("2C A2 8E A2", 9);
-const Bytes kBg2 = Rep("F0 29 6E 29", 18);
-const Bytes kGlyph2 = Cat({Hex("F0 29 6E 29"), Rep("2C A2 8E A2", 16), Hex("F0 29 6E 29")});
-const Bytes kItalicTop = Cat({Rep("F0 29 6E 29", 2), Rep("2C A2 8E A2", 7)});
-const Bytes kItalicMiddle = Cat({Hex("F0 29 6E 29 F0 29 6E A2"), Rep("2C A2 8E A2", 7)});
-const Bytes kItalicBottom = Cat({Hex("F0 29 6E 29"), Rep("2C A2 8E A2", 8)});
+const Bytes kBg1 = HexBytes("F0 29 6E 29", 9);
+const Bytes kGlyph1 =
+    Cat({HexBytes("F0 29 6E A2"), HexBytes("2C A2 8E A2", 7), HexBytes("2C A2 8E 29")});
+const Bytes kFg1 = HexBytes("2C A2 8E A2", 9);
+const Bytes kBg2 = HexBytes("F0 29 6E 29", 18);
+const Bytes kGlyph2 =
+    Cat({HexBytes("F0 29 6E 29"), HexBytes("2C A2 8E A2", 16), HexBytes("F0 29 6E 29")});
+const Bytes kItalicTop = Cat({HexBytes("F0 29 6E 29", 2), HexBytes("2C A2 8E A2", 7)});
+const Bytes kItalicMiddle = Cat({HexBytes("F0 29 6E 29 F0 29 6E A2"), HexBytes("2C A2 8E A2", 7)});
+const Bytes kItalicBottom = Cat({HexBytes("F0 29 6E 29"), HexBytes("2C A2 8E A2", 8)});
 
 struct CellCase {
   const char* name;
@@ -291,11 +273,11 @@ TEST(CaptionDecoder608, CachedImageFollowsBackground) {
   const CellAttributes red = Word(kColor608White, kColor608Red, cell_attr::kUnderline);
   const CellAttributes blue = Word(kColor608White, kColor608Blue, cell_attr::kUnderline);
   d.DrawCaptionChar('A', &red, f.data(), &f.raster, kFormat, 72, 46, 1440);
-  EXPECT_EQ(Rep("5A 51 F0 51", 9), f.Line(46, 144, 36));  // red
+  EXPECT_EQ(HexBytes("5A 51 F0 51", 9), f.Line(46, 144, 36));  // red
   d.DrawCaptionChar('A', &blue, f.data(), &f.raster, kFormat, 72, 46, 1440);
-  EXPECT_EQ(Rep("F0 29 6E 29", 9), f.Line(46, 144, 36));  // top line: blue
-  EXPECT_EQ(Rep("F0 29 6E 29", 9), f.Line(46 + 25, 144, 36));  // under the underline: blue
-  EXPECT_EQ(Rep("80 B4 80 B4", 9), f.Line(46 + 22, 144, 36));  // the underline
+  EXPECT_EQ(HexBytes("F0 29 6E 29", 9), f.Line(46, 144, 36));       // top line: blue
+  EXPECT_EQ(HexBytes("F0 29 6E 29", 9), f.Line(46 + 25, 144, 36));  // under the underline: blue
+  EXPECT_EQ(HexBytes("80 B4 80 B4", 9), f.Line(46 + 22, 144, 36));  // the underline
   // Built on black, then drawn on blue.
   TestDecoder built;
   Frame g(720, 486, 1440);
@@ -324,8 +306,8 @@ TEST(CaptionDecoder608, ColourLevels) {
     Frame f(720, 486, 1440);
     const CellAttributes word = Word(fg.colour, bg.colour, cell_attr::kUnderline);
     d.DrawCaptionChar(' ', &word, f.data(), &f.raster, kFormat, 72, 46, 1440);
-    EXPECT_EQ(Rep(bg.cbYCrY, 9), f.Line(46, 144, 36));
-    EXPECT_EQ(Rep(fg.cbYCrY, 9), f.Line(46 + 22, 144, 36));
+    EXPECT_EQ(HexBytes(bg.cbYCrY, 9), f.Line(46, 144, 36));
+    EXPECT_EQ(HexBytes(fg.cbYCrY, 9), f.Line(46 + 22, 144, 36));
   }
 }
 
@@ -779,10 +761,11 @@ TEST(CaptionDecoder608, RealFileFrame) {
   }
   EXPECT_EQ('T', d.GetDisplayChar(12, 1, nullptr));
   const int row12 = 46 + 26 * 11, row13 = row12 + 26;
-  EXPECT_EQ(Rep("2C A2 8E A2", 9), f.Line(row12 + 22, 144, 36));  // yellow underline
-  EXPECT_EQ(Rep("80 0A 80 0A", 9), f.Line(row13 + 22, 144, 36));  // white italics, no underline
+  EXPECT_EQ(HexBytes("2C A2 8E A2", 9), f.Line(row12 + 22, 144, 36));  // yellow underline
+  EXPECT_EQ(HexBytes("80 0A 80 0A", 9),
+            f.Line(row13 + 22, 144, 36));  // white italics, no underline
   for (int line = 0; line < 26; ++line)
-    EXPECT_EQ(Rep("80 0A 80 0A", 9), f.Line(row12 + line, 108, 36)) << line;  // the border
+    EXPECT_EQ(HexBytes("80 0A 80 0A", 9), f.Line(row12 + line, 108, 36)) << line;  // the border
   ExpectOnlyInside(before, f, ScreenCells(d, f.raster, 0));
 }
 

@@ -7,26 +7,14 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <string>
 #include <vector>
 
 #include "platform/kr9/CQRX8Card.h"
+#include "tests/support/TestHelpers.h"
 
 namespace testcard {
 
-using Bytes = std::vector<uint8_t>;
-
-// "96 69 2B ..." to bytes.
-inline Bytes Hex(const std::string& text) {
-  Bytes out;
-  for (size_t i = 0; i < text.size();) {
-    while (i < text.size() && text[i] == ' ') i++;
-    if (i + 1 >= text.size()) break;
-    out.push_back(static_cast<uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
-    i += 2;
-  }
-  return out;
-}
+using testsupport::Bytes;
 
 struct Access {
   bool write;

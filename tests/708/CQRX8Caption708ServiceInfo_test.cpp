@@ -2,33 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "tests/support/CaptureLines.h"
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
-
-namespace {
-
-struct Printed {
-  uint32_t category;
-  std::string text;
-};
-std::vector<Printed> g_printed;
-
-void Capture(uint32_t category, const char* format, ...) {
-  char line[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  g_printed.push_back({category, line});
-}
-
-}  // namespace
 
 TEST(Caption708ServiceInfo, NewTable) {
   CQRX8Caption708ServiceInfo info;
@@ -221,10 +203,10 @@ TEST(Caption708ServiceInfo, DebugPrint) {
   const uint8_t lang[3] = {'e', 0, 'g'};
   info.SetLanguage(5, lang);
   info.SetChange(0);
-  info.SetDebugPrintFunction(Capture);
+  info.SetDebugPrintFunction(testlines::Capture);
   info.SetDebugFlags(0x04 << 8);
   info.SetDebugFlagShift(8);
-  g_printed.clear();
+  testlines::Lines().clear();
   info.DebugPrint();
   const std::vector<std::string> expected = {
       "      bChange: false\n",
@@ -232,20 +214,20 @@ TEST(Caption708ServiceInfo, DebugPrint) {
       "         00: active  'eng'    \n",
       "         05: active  'e g'  digitalCC EasyReader WideAspect\n",
   };
-  ASSERT_EQ(g_printed.size(), expected.size());
+  ASSERT_EQ(testlines::Lines().size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(g_printed[i].text, expected[i]);
-    EXPECT_EQ(g_printed[i].category, 0x04u << 8);
+    EXPECT_EQ(testlines::Lines()[i].text, expected[i]);
+    EXPECT_EQ(testlines::Lines()[i].category, 0x04u << 8);
   }
   // Other categories, or a shift of 32, select nothing.
-  g_printed.clear();
+  testlines::Lines().clear();
   info.SetDebugFlags(0xFFFFFFFB);
   info.SetDebugFlagShift(0);
   info.DebugPrint();
   info.SetDebugFlags(0xFFFFFFFF);
   info.SetDebugFlagShift(32);
   info.DebugPrint();
-  EXPECT_TRUE(g_printed.empty());
+  EXPECT_TRUE(testlines::Lines().empty());
   // Without a print function the lines go to standard output.
   info.SetDebugPrintFunction(nullptr);
   info.SetDebugFlagShift(0);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/708/CaptureLines.h"
+#include "tests/support/CaptureLines.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/708/CaptureLines.h"
+#include "tests/support/CaptureLines.h"
 
 namespace {
 

@@ -2,28 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/support/CaptureLines.h"
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
-
-namespace {
-
-std::vector<std::pair<uint32_t, std::string>> g_lines;
-
-void Capture(uint32_t category, const char* format, ...) {
-  char line[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  g_lines.emplace_back(category, line);
-}
-
-}  // namespace
 
 // A line of category c is printed when (c << shift) & flags is nonzero; a
 // shift of 32 or more selects nothing.
@@ -40,14 +26,14 @@ TEST(CaptionDebug, GatingRule) {
     CQRX8CaptionDebug d;
     d.debugFlags = c.flags;
     d.debugFlagShift = c.shift;
-    d.debugPrintFunction = Capture;
-    g_lines.clear();
+    d.debugPrintFunction = testlines::Capture;
+    testlines::Lines().clear();
     EXPECT_EQ(d.IsOn(c.category), c.on) << c.flags << " " << c.shift << " " << c.category;
     d.Print(c.category, "x %d\n", 7);
-    ASSERT_EQ(g_lines.size(), c.on ? 1u : 0u);
+    ASSERT_EQ(testlines::Lines().size(), c.on ? 1u : 0u);
     if (c.on) {
-      EXPECT_EQ(g_lines[0].first, c.category << c.shift);
-      EXPECT_EQ(g_lines[0].second, "x 7\n");
+      EXPECT_EQ(testlines::Lines()[0].category, c.category << c.shift);
+      EXPECT_EQ(testlines::Lines()[0].text, "x 7\n");
     }
   }
 }

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "caption/708/CQRX8CaptionDecoder708.h"
-#include "tests/708/AncCardDouble.h"
-#include "tests/708/CaptureLines.h"
-#include "tests/708/TestAccess708.h"
+#include "tests/support/CaptureLines.h"
+#include "tests/support/TestHelpers.h"
 
 namespace {
 
-using testcard::Bytes;
-using testcard::Hex;
+using testsupport::Bytes;
+using testsupport::HexBytes;
 
 const char* kValidTimecodeFuture =
     "96 69 52 4F C3 12 34 71 C1 82 03 84 72 F4 FC 94 2C FD 80 80 FA 00 00 FA 00 00 FA 00 00 FA "
@@ -29,7 +28,7 @@ const char* kMalformedLength =
 class ValidatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    d = std::make_unique<TestDecoder708>();
+    d = std::make_unique<CQRX8CaptionDecoder708>();
     testlines::Lines().clear();
     d->SetDebugPrintFunction(testlines::Capture);
   }
@@ -42,11 +41,11 @@ class ValidatorTest : public ::testing::Test {
       if (l.text == line) return true;
     return false;
   }
-  std::unique_ptr<TestDecoder708> d;
+  std::unique_ptr<CQRX8CaptionDecoder708> d;
 };
 
 TEST_F(ValidatorTest, WalkOfAValidCdpFillsTheRecords) {
-  Hold(Hex(kValidTimecodeFuture));
+  Hold(HexBytes(kValidTimecodeFuture));
   int flag = 0;
   EXPECT_EQ(1, d->ParseSMPTE334AncPacket(&flag));
   EXPECT_EQ(0, flag);
@@ -54,9 +53,7 @@ TEST_F(ValidatorTest, WalkOfAValidCdpFillsTheRecords) {
   EXPECT_EQ(
       "ParseSMPTE334AncPacket(): new frame 4660 is not contiguous with previous frame 32768\n",
       testlines::Joined());
-  CDPParseResults r;
-  d->GetCDPHeaderSequenceCounter();
-  r = d->_parseResults;
+  const CDPParseResults& r = d->GetParseResults();
   EXPECT_EQ(0x9669, r.header.cdp_identifier);
   EXPECT_EQ(82, r.header.cdp_length);
   EXPECT_EQ(4, r.header.cdp_frame_rate);
@@ -90,7 +87,7 @@ TEST_F(ValidatorTest, WalkOfAValidCdpFillsTheRecords) {
 }
 
 TEST_F(ValidatorTest, WalkOfAMalformedCdp) {
-  Hold(Hex(kMalformedLength));
+  Hold(HexBytes(kMalformedLength));
   d->SetDebugFlags(kDebugErrors);
   int flag = 0;
   EXPECT_EQ(0, d->DebugParseSMPTE334AncPacket(&flag));
@@ -103,9 +100,9 @@ TEST_F(ValidatorTest, WalkOfAMalformedCdp) {
       "DebugParseCDPData() Error: not enough data remaining in CDP (73) to parse "
       "ccdata_section!\n",
       testlines::Lines()[1].text);
-  EXPECT_EQ(81, d->_parseResults.header.cdp_length);
-  EXPECT_EQ(0, d->_parseResults.ccdata.ccdata_id);
-  EXPECT_EQ(0, d->_parseResults.footer.cdp_ftr_sequence_cntr);
+  EXPECT_EQ(81, d->GetParseResults().header.cdp_length);
+  EXPECT_EQ(0, d->GetParseResults().ccdata.ccdata_id);
+  EXPECT_EQ(0, d->GetParseResults().footer.cdp_ftr_sequence_cntr);
 
   // The parser itself takes nothing and moves on.
   testlines::Lines().clear();
@@ -113,24 +110,25 @@ TEST_F(ValidatorTest, WalkOfAMalformedCdp) {
   flag = 0;
   EXPECT_EQ(1, d->ParseSMPTE334AncPacket(&flag));
   EXPECT_EQ(1, flag);
-  EXPECT_EQ(0x8001, d->_prevSequence);
+  EXPECT_EQ(0x8001, d->GetPreviousSequence());
   EXPECT_EQ(0, d->Get608DataFromQueue(1, nullptr, nullptr, nullptr));
 }
 
 TEST_F(ValidatorTest, WalkRestoresEveryDebugFlag) {
-  Hold(Hex(kMalformedLength));
+  Hold(HexBytes(kMalformedLength));
   d->SetDebugFlags(kDebug608);
   int flag = 0;
   d->ParseSMPTE334AncPacket(&flag);
-  EXPECT_EQ(kDebug608, d->debug.debugFlags);
-  EXPECT_EQ(kDebug608, d->_services[63].GetDebugFlags());
-  EXPECT_EQ(kDebug608, d->_services[0].GetWindow(7).GetDebugFlags());
   EXPECT_TRUE(testlines::Lines().empty());
+  EXPECT_EQ(kDebug608, d->GetService(63).GetDebugFlags());
+  EXPECT_EQ(kDebug608, d->GetService(0).GetWindow(7).GetDebugFlags());
+  d->Debug608Data(0x94, 0x2C, 0);  // the decoder's own lines are on again
+  EXPECT_EQ("608 Field 1 = 0x14 0x2c\n", testlines::Joined());
 }
 
 TEST_F(ValidatorTest, HeaderChecksAndFindings) {
   d->SetDebugFlags(kDebugErrors);
-  Hold(Hex("96 69 06 4F 43 00"));
+  Hold(HexBytes("96 69 06 4F 43 00"));
   int flag = 0;
   EXPECT_EQ(0, d->DebugParseSMPTE334AncPacket(&flag));
   EXPECT_EQ(1, flag);
@@ -138,7 +136,7 @@ TEST_F(ValidatorTest, HeaderChecksAndFindings) {
       "DebugParseCDPHeader() Error: not enough data in CDP (6) to parse cdp_header!\n"));
 
   testlines::Lines().clear();
-  Bytes c = Hex(kValidTimecodeFuture);
+  Bytes c = HexBytes(kValidTimecodeFuture);
   c[1] = 0x68;
   EXPECT_EQ(0, d->DebugParseCDPHeader(c.data(), 0, 82, nullptr, nullptr, nullptr));
   EXPECT_TRUE(Printed(
@@ -146,7 +144,7 @@ TEST_F(ValidatorTest, HeaderChecksAndFindings) {
       "69)\n"));
 
   // cdp_length 0x49 in 0x4A bytes: a finding, the walk goes on.
-  Bytes cdp = Hex(kMalformedLength);
+  Bytes cdp = HexBytes(kMalformedLength);
   cdp[2] = 0x49;
   cdp.insert(cdp.end() - 4, 0x80);  // 74 bytes; the future section id 0x80 has no length
   flag = 0;
@@ -159,7 +157,7 @@ TEST_F(ValidatorTest, HeaderChecksAndFindings) {
 
   // Sum off by one: the line shows the sent value and the one that gives 0.
   testlines::Lines().clear();
-  Bytes sum = Hex(kValidTimecodeFuture);
+  Bytes sum = HexBytes(kValidTimecodeFuture);
   sum.back() = 0xC9;
   Hold(sum);
   flag = 0;
@@ -169,7 +167,7 @@ TEST_F(ValidatorTest, HeaderChecksAndFindings) {
       "      DebugParseCDPFooter() Error - packet_checksum error: sent 0xc9, should have been "
       "0xc8\n"));
 
-  Bytes seq = Hex(kValidTimecodeFuture);
+  Bytes seq = HexBytes(kValidTimecodeFuture);
   seq[seq.size() - 2] = 0x35;
   seq.back() = 0xC7;
   Hold(seq);
@@ -183,29 +181,28 @@ TEST_F(ValidatorTest, HeaderChecksAndFindings) {
 }
 
 TEST_F(ValidatorTest, FutureSectionsAndTheFooter) {
-  Bytes cdp = Hex(kValidTimecodeFuture);
-  Hold(cdp);
-  d->_parseResults.footer = CDPFooterInfo{0, 0};
+  Bytes cdp = HexBytes(kValidTimecodeFuture);
+  ASSERT_EQ(0, d->GetParseResults().footer.cdp_ftr_sequence_cntr);  // none walked yet
   // 0xF0 in place of the future section: not a future section, not a footer.
   cdp[74] = 0xF0;
   Hold(cdp);
   int flag = 0;
   EXPECT_EQ(1, d->DebugParseSMPTE334AncPacket(&flag));
   EXPECT_EQ(0, flag);
-  EXPECT_EQ(0, d->_parseResults.footer.cdp_ftr_sequence_cntr);
+  EXPECT_EQ(0, d->GetParseResults().footer.cdp_ftr_sequence_cntr);
 
   int next = 0;
-  const Bytes future = Hex("80 02 AA BB 74");
+  const Bytes future = HexBytes("80 02 AA BB 74");
   EXPECT_EQ(1, d->DebugParseCDPFutureSection(future.data(), 0, 5, &next, &flag));
   EXPECT_EQ(4, next);
   d->SetDebugFlags(kDebugErrors);
-  const Bytes longer = Hex("80 09 AA BB");
+  const Bytes longer = HexBytes("80 09 AA BB");
   EXPECT_EQ(1, d->DebugParseCDPFutureSection(longer.data(), 0, 4, &next, &flag));
   EXPECT_EQ(1, flag);
   EXPECT_TRUE(Printed(
       "DebugParseCDPFutureSection() Error: not enough data in CDP (4) to hold future_section "
       "data (9)!\n"));
-  const Bytes notFuture = Hex("F0 00");
+  const Bytes notFuture = HexBytes("F0 00");
   EXPECT_EQ(0, d->DebugParseCDPFutureSection(notFuture.data(), 0, 2, &next, nullptr));
   EXPECT_EQ(0, next);
   EXPECT_EQ(0, d->DebugParseCDPFutureSection(notFuture.data(), 1, 2, &next, nullptr));
@@ -217,7 +214,7 @@ TEST_F(ValidatorTest, FutureSectionsAndTheFooter) {
 
 TEST_F(ValidatorTest, ServiceInfoRecordTakesSixBitNumbers) {
   // csn_size 0 (0x25 = service 37), csn_size 1 (0xE5 = 5), line-21 field 2.
-  const Bytes s = Hex("73 E2 25 73 70 61 C5 3F FF E5 65 6E 67 7F BF FF 74 00");
+  const Bytes s = HexBytes("73 E2 25 73 70 61 C5 3F FF E5 65 6E 67 7F BF FF 74 00");
   CDPSvcInfoInfo info;
   int next = 0;
   EXPECT_EQ(1, d->DebugParseCDPServiceInfo(s.data(), 0, static_cast<int>(s.size()), &next, &info,
@@ -255,7 +252,7 @@ TEST_F(ValidatorTest, ServiceInfoRecordTakesSixBitNumbers) {
 
 TEST_F(ValidatorTest, SectionDumps) {
   d->SetDebugFlags(kDebugCdp);
-  Hold(Hex(kValidTimecodeFuture));
+  Hold(HexBytes(kValidTimecodeFuture));
   d->DebugParseSMPTE334AncPacket(nullptr);
   const std::string all = testlines::Joined();
   EXPECT_NE(std::string::npos,
@@ -277,7 +274,7 @@ TEST_F(ValidatorTest, SectionDumps) {
                      "      cdp_ftr_sequence_cntr = 0x1234\n      packet_checksum = 0xc8\n"));
 
   testlines::Lines().clear();
-  const Bytes s = Hex("73 F1 C1 01 6E 67 7E 7F FF 74 00");
+  const Bytes s = HexBytes("73 F1 C1 01 6E 67 7E 7F FF 74 00");
   d->DebugParseCDPServiceInfo(s.data(), 0, static_cast<int>(s.size()), nullptr, nullptr, nullptr);
   EXPECT_EQ(
       "\n   ccsvcinfo_section:\n      ccsvcinfo_id = 0x73\n      svc_info_start = 1\n"
@@ -288,8 +285,10 @@ TEST_F(ValidatorTest, SectionDumps) {
       testlines::Joined());
 
   // The not-contiguous note stands under 0x04 and 0x08 together.
+  d->SetDebugFlags(0);
+  Hold(HexBytes(kValidTimecodeFuture));
+  d->ParseSMPTE334AncPacket(nullptr);  // not contiguous: 0x1234 after 0x8000
   testlines::Lines().clear();
-  d->_notContiguous = 1;
   d->SetDebugFlags(kDebug708);
   d->DebugParseSMPTE334AncPacket(nullptr);
   ASSERT_FALSE(testlines::Lines().empty());
@@ -308,7 +307,7 @@ TEST_F(ValidatorTest, Dump608) {
 
 TEST_F(ValidatorTest, Dump708PacketsAndBlocks) {
   d->SetDebugFlags(kDebug708);
-  const Bytes packet = Hex("07 2C 8C 81 10 30 10 93 45 01 02 03 04 05");
+  const Bytes packet = HexBytes("07 2C 8C 81 10 30 10 93 45 01 02 03 04 05");
   EXPECT_EQ(1, d->Debug708Data(packet.data(), static_cast<int>(packet.size()), 1));
   EXPECT_EQ(
       "   708 Data = 0x07 0x2c 0x8c 0x81 0x10 0x30 0x10 0x93 0x45 0x01 0x02 0x03 0x04 0x05  : "
@@ -325,7 +324,7 @@ TEST_F(ValidatorTest, Dump708PacketsAndBlocks) {
   // Block size 3 runs past the 4-byte packet: the command is not dumped.
   testlines::Lines().clear();
   d->SetDebugFlags(kDebug708 | kDebugErrors);
-  const Bytes cut = Hex("02 23 98 00");
+  const Bytes cut = HexBytes("02 23 98 00");
   d->Debug708Data(cut.data(), 4, 0);
   EXPECT_EQ(
       "\n   0x02: Packet Hdr, Seq Count = 0, Size ID = 2, Byte Count = 3\n"
@@ -334,7 +333,7 @@ TEST_F(ValidatorTest, Dump708PacketsAndBlocks) {
 
   // A 128-byte packet header with less behind it.
   testlines::Lines().clear();
-  const Bytes big = Hex("00 21 41 00");
+  const Bytes big = HexBytes("00 21 41 00");
   EXPECT_EQ(0, d->DebugParse708CaptionChannelPacket(big.data(), 4, 0));
   EXPECT_EQ(
       "ERROR: DebugParse708CaptionChannelPacket() - the channel packet size (127 bytes) exceeds "
@@ -343,7 +342,7 @@ TEST_F(ValidatorTest, Dump708PacketsAndBlocks) {
 
   // E3 0A and three command bytes: the block ends five bytes after its header.
   testlines::Lines().clear();
-  const Bytes ext = Hex("E3 0A 41 42 43 00");
+  const Bytes ext = HexBytes("E3 0A 41 42 43 00");
   EXPECT_EQ(5, d->DebugParse708ServiceBlock(ext.data(), 6, 0));
   EXPECT_EQ(6, d->DebugParse708ServiceBlock(ext.data(), 6, 5));
   EXPECT_EQ(

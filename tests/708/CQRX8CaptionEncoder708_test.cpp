@@ -7,34 +7,22 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/kr9/KR9Sim.h"
+#include "tests/support/RecordingCard.h"
+#include "tests/support/TestHelpers.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// "96 69 2B" -> bytes; repeated count times.
-Bytes Hex(const std::string& text, int count = 1) {
-  Bytes one;
-  std::istringstream in(text);
-  std::string b;
-  while (in >> b) one.push_back(static_cast<uint8_t>(std::stoul(b, nullptr, 16)));
-  Bytes out;
-  for (int i = 0; i < count; ++i) out.insert(out.end(), one.begin(), one.end());
-  return out;
-}
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
+using testsupport::Bytes;
+using testsupport::Cat;
+using testsupport::HexBytes;
+using testsupport::RecordingCard;
 
 // The CDP carried by an ANC packet: low bytes of the user data words.
 Bytes CdpOf(const uint16_t* words, int count) {
@@ -64,24 +52,6 @@ Built Build(CQRX8CaptionEncoder708& e, int rate, int field = 1) {
   return b;
 }
 
-// Records what reaches the card's registers.
-class RecordingCard : public CQRX8Card {
- public:
-  struct Write {
-    uint32_t reg, value, mask, shift;
-  };
-  RecordingCard() : CQRX8Card(0, false, 207, nullptr) {}
-  bool WriteRegister(uint32_t reg, uint32_t value, uint32_t mask, uint32_t shift) override {
-    writes.push_back({reg, value, mask, shift});
-    return true;
-  }
-  bool ReadRegister(uint32_t, uint32_t* value, uint32_t, uint32_t) override {
-    if (value) *value = 0;
-    return true;
-  }
-  std::vector<Write> writes;
-};
-
 const Caption608Data kEdm1{1, 0x94, 0x2C};  // EDM, field 1
 const Caption608Data kEdm3{1, 0x15, 0x2C};  // EDM, CC3
 const Caption608Data kA{1, 0xC1, 0x80};     // 'A'
@@ -99,8 +69,8 @@ TEST(CaptionEncoder708, Rate60CdpAndItsAncWords) {
   e.Set608Pair(1, 0x94, 0x2C, 1);
   const Built b = Build(e, 1);
   EXPECT_EQ(b.result, 1);
-  EXPECT_EQ(b.cdp, Cat({Hex("96 69 2B 8F 43 00 00 72 EA FC 94 2C"), Hex("FA 00 00", 9),
-                        Hex("74 00 00 AE")}));
+  EXPECT_EQ(b.cdp, Cat({HexBytes("96 69 2B 8F 43 00 00 72 EA FC 94 2C"), HexBytes("FA 00 00", 9),
+                        HexBytes("74 00 00 AE")}));
   const std::vector<uint16_t> words = {
       0x000, 0x3FF, 0x3FF, 0x161, 0x101, 0x22B, 0x296, 0x269, 0x22B, 0x18F, 0x143, 0x200, 0x200,
       0x272, 0x1EA, 0x2FC, 0x194, 0x12C, 0x2FA, 0x200, 0x200, 0x2FA, 0x200, 0x200, 0x2FA, 0x200,
@@ -116,18 +86,18 @@ TEST(CaptionEncoder708, CdpForEveryFrameRateIndex) {
     int rate;
     Bytes cdp;
   } cases[] = {
-      {1, Cat({Hex("96 69 2B 8F 43 00 00 72 EA FC 94 2C"), Hex("FA 00 00", 9), Hex("74 00 00 AE")})},
-      {2, Cat({Hex("96 69 2B 7F 43 00 00 72 EA FC 94 2C"), Hex("FA 00 00", 9), Hex("74 00 00 BE")})},
-      {3, Cat({Hex("96 69 49 5F 43 00 00 72 F4 FC 94 2C FD 15 2C"), Hex("FA 00 00", 18),
-               Hex("74 00 00 AE")})},
-      {4, Cat({Hex("96 69 49 4F 43 00 00 72 F4 FC 94 2C FD 15 2C"), Hex("FA 00 00", 18),
-               Hex("74 00 00 BE")})},
-      {5, Cat({Hex("96 69 55 3F 43 00 00 72 F8"), Hex("FA 00 00", 24), Hex("74 00 00 DC")})},
-      {6, Cat({Hex("96 69 58 2F 43 00 00 72 F9 FC 94 2C FD 15 2C FC C1 80"), Hex("FA 00 00", 22),
-               Hex("74 00 00 A5")})},
-      {7, Cat({Hex("96 69 58 1F 43 00 00 72 F9 FC 94 2C FD 15 2C FC C1 80"), Hex("FA 00 00", 22),
-               Hex("74 00 00 B5")})},
-      {8, Cat({Hex("96 69 31 6F 43 00 00 72 EC"), Hex("FA 00 00", 12), Hex("74 00 00 94")})},
+      {1, Cat({HexBytes("96 69 2B 8F 43 00 00 72 EA FC 94 2C"), HexBytes("FA 00 00", 9), HexBytes("74 00 00 AE")})},
+      {2, Cat({HexBytes("96 69 2B 7F 43 00 00 72 EA FC 94 2C"), HexBytes("FA 00 00", 9), HexBytes("74 00 00 BE")})},
+      {3, Cat({HexBytes("96 69 49 5F 43 00 00 72 F4 FC 94 2C FD 15 2C"), HexBytes("FA 00 00", 18),
+               HexBytes("74 00 00 AE")})},
+      {4, Cat({HexBytes("96 69 49 4F 43 00 00 72 F4 FC 94 2C FD 15 2C"), HexBytes("FA 00 00", 18),
+               HexBytes("74 00 00 BE")})},
+      {5, Cat({HexBytes("96 69 55 3F 43 00 00 72 F8"), HexBytes("FA 00 00", 24), HexBytes("74 00 00 DC")})},
+      {6, Cat({HexBytes("96 69 58 2F 43 00 00 72 F9 FC 94 2C FD 15 2C FC C1 80"), HexBytes("FA 00 00", 22),
+               HexBytes("74 00 00 A5")})},
+      {7, Cat({HexBytes("96 69 58 1F 43 00 00 72 F9 FC 94 2C FD 15 2C FC C1 80"), HexBytes("FA 00 00", 22),
+               HexBytes("74 00 00 B5")})},
+      {8, Cat({HexBytes("96 69 31 6F 43 00 00 72 EC"), HexBytes("FA 00 00", 12), HexBytes("74 00 00 94")})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rate);
@@ -160,9 +130,9 @@ TEST(CaptionEncoder708, Rate2997CdpWithPacketAndOneService) {
   e.Set608Pair(2, 0x80, 0x80, 0);
   const Built b = Build(e, 4);
   EXPECT_EQ(b.result, 1);
-  EXPECT_EQ(b.cdp, Cat({Hex("96 69 52 4F 7F 12 34 72 F4 FC 94 20 F9 80 80"),
-                        Hex("FF 03 22 FE 48 69 FE 00 00"), Hex("FA 00 00", 15),
-                        Hex("73 F1 E1 65 6E 67 C1 3F FF"), Hex("74 12 34 DD")}));
+  EXPECT_EQ(b.cdp, Cat({HexBytes("96 69 52 4F 7F 12 34 72 F4 FC 94 20 F9 80 80"),
+                        HexBytes("FF 03 22 FE 48 69 FE 00 00"), HexBytes("FA 00 00", 15),
+                        HexBytes("73 F1 E1 65 6E 67 C1 3F FF"), HexBytes("74 12 34 DD")}));
   EXPECT_EQ(b.words[5], 0x152);
   EXPECT_EQ(b.words.back(), 0x1B4);
 }
@@ -176,9 +146,9 @@ TEST(CaptionEncoder708, Rate24CdpWithLine21ServiceAndSequenceWrap) {
   e.SetServiceActive(0, 1);
   e.SetServiceActive(9, 1);
   Built b = Build(e, 6);
-  EXPECT_EQ(b.cdp, Cat({Hex("96 69 68 2F 7F FF FF 72 F9 FC C1 80 FD 15 2C F8 80 80"),
-                        Hex("FA 00 00", 22),
-                        Hex("73 F2 E0 65 6E 67 7E 3F FF E9 65 6E 67 C9 3F FF"), Hex("74 FF FF BC")}));
+  EXPECT_EQ(b.cdp, Cat({HexBytes("96 69 68 2F 7F FF FF 72 F9 FC C1 80 FD 15 2C F8 80 80"),
+                        HexBytes("FA 00 00", 22),
+                        HexBytes("73 F2 E0 65 6E 67 7E 3F FF E9 65 6E 67 C9 3F FF"), HexBytes("74 FF FF BC")}));
   EXPECT_EQ(b.words.back(), 0x2CA);
   b = Build(e, 6);
   EXPECT_EQ(b.cdp.size(), 104u);
@@ -203,11 +173,11 @@ TEST(CaptionEncoder708, MoreThan15ServicesRotateOverSuccessiveCdps) {
     }
     return out;
   };
-  const Bytes ccdata = Cat({Hex("72 EA F8 80 80"), Hex("FA 00 00", 9)});
-  const Bytes first = Cat({Hex("96 69 96 8F 7B 00 00"), ccdata, Hex("73 EF"), entries(1, 15),
-                           Hex("74 00 00 15")});
-  const Bytes second = Cat({Hex("96 69 50 8F 67 00 01"), ccdata, Hex("73 95"), entries(16, 20),
-                            Hex("74 00 01 F3")});
+  const Bytes ccdata = Cat({HexBytes("72 EA F8 80 80"), HexBytes("FA 00 00", 9)});
+  const Bytes first = Cat({HexBytes("96 69 96 8F 7B 00 00"), ccdata, HexBytes("73 EF"), entries(1, 15),
+                           HexBytes("74 00 00 15")});
+  const Bytes second = Cat({HexBytes("96 69 50 8F 67 00 01"), ccdata, HexBytes("73 95"), entries(16, 20),
+                            HexBytes("74 00 01 F3")});
   EXPECT_EQ(Build(e, 1).cdp, first);
   EXPECT_EQ(Build(e, 1).cdp, second);
   Bytes third = first;
@@ -229,24 +199,24 @@ TEST(CaptionEncoder708, ServiceEntriesFollowEachChangeOfTheRecords) {
     return Bytes(cdp.begin() + 39, cdp.end() - 4);
   };
   e.SetServiceActive(1, 1);
-  EXPECT_EQ(section(), Hex("73 F1 E1 65 6E 67 C1 3F FF"));
-  EXPECT_EQ(section(), Hex("73 F1 E1 65 6E 67 C1 3F FF"));  // the change flag stands
+  EXPECT_EQ(section(), HexBytes("73 F1 E1 65 6E 67 C1 3F FF"));
+  EXPECT_EQ(section(), HexBytes("73 F1 E1 65 6E 67 C1 3F FF"));  // the change flag stands
   ServiceInfoBlock block = {};
   for (int s = 0; s < 64; ++s) block.services[s] = ServiceRecord{0, s, {'e', 'n', 'g'}, s != 0, 0, 0, 0};
   block.services[1] = ServiceRecord{1, 1, {'s', 'p', 'a'}, 1, 0, 0, 0};
   EXPECT_EQ(e.SetServiceInfo(&block), 1);
-  EXPECT_EQ(section(), Hex("73 F1 E1 73 70 61 C1 3F FF"));
+  EXPECT_EQ(section(), HexBytes("73 F1 E1 73 70 61 C1 3F FF"));
   block.services[1].easyReader = 1;
   CQRX8Caption708ServiceInfo table;
   table.SetServiceInfo(&block);
   EXPECT_EQ(e.SetServiceInfo(table), 1);
-  EXPECT_EQ(section(), Hex("73 F1 E1 73 70 61 C1 BF FF"));
+  EXPECT_EQ(section(), HexBytes("73 F1 E1 73 70 61 C1 BF FF"));
   EXPECT_EQ(e.SetServiceInfo(table), 0);
-  EXPECT_EQ(section(), Hex("73 F1 E1 73 70 61 C1 BF FF"));
+  EXPECT_EQ(section(), HexBytes("73 F1 E1 73 70 61 C1 BF FF"));
   e.SetServiceActive(0, 1);
-  EXPECT_EQ(section(), Hex("73 F2 E0 65 6E 67 7E 3F FF E1 73 70 61 C1 BF FF"));
+  EXPECT_EQ(section(), HexBytes("73 F2 E0 65 6E 67 7E 3F FF E1 73 70 61 C1 BF FF"));
   e.SetServicesActive(0, uint64_t{1} << 3);
-  EXPECT_EQ(section(), Hex("73 F1 E3 65 6E 67 C3 3F FF"));
+  EXPECT_EQ(section(), HexBytes("73 F1 E3 65 6E 67 C3 3F FF"));
   e.SetServicesActive(0, 0);
   const Bytes none = Build(e, 1).cdp;
   EXPECT_EQ(none.size(), 43u);  // no section
@@ -260,7 +230,7 @@ TEST(CaptionEncoder708, OneFieldRatesPickTheRecordByField) {
       CQRX8CaptionEncoder708 e;
       Set608(e, kEdm1, kEdm3, kA);
       const Built b = Build(e, rate, field);
-      const Bytes expected = field == 2 ? Hex("FD 15 2C") : Hex("FC 94 2C");
+      const Bytes expected = field == 2 ? HexBytes("FD 15 2C") : HexBytes("FC 94 2C");
       EXPECT_EQ(Bytes(b.cdp.begin() + 9, b.cdp.begin() + 12), expected);
     }
   }
@@ -274,7 +244,7 @@ TEST(CaptionEncoder708, UnknownFrameRateBuildsNothing) {
   e.SetCard(&card);
   Build(e, 1);  // sequence 0 used
   ASSERT_EQ(e.DoSMPTE334HardwareOutput(0), 1);
-  card.writes.clear();
+  card.calls.clear();
   for (int rate : {0, 9, -1}) {
     uint16_t* words = nullptr;
     int count = -1;
@@ -284,7 +254,7 @@ TEST(CaptionEncoder708, UnknownFrameRateBuildsNothing) {
     EXPECT_EQ(e.DoSMPTE334HardwareOutput(0), 0);
     EXPECT_EQ(GetCapturedStdout(), "Error? m_anc334Size = 0\n");
   }
-  EXPECT_TRUE(card.writes.empty());
+  EXPECT_TRUE(card.Writes().empty());
   const Built b = Build(e, 1);
   EXPECT_EQ(b.cdp[6], 0x01);  // the next CDP is number 1
   int code = -1, cc = -1, n = -1;
@@ -300,22 +270,22 @@ TEST(CaptionEncoder708, PacketBytesFillTheDtvccTriples) {
   ASSERT_EQ(e.SetPacketBuffer(packet, 5), 1);
   const Built b = Build(e, 4);
   EXPECT_EQ(Bytes(b.cdp.begin() + 15, b.cdp.begin() + 69),
-            Cat({Hex("FF 03 22 FE 48 69 FE 00 00"), Hex("FA 00 00", 15)}));
+            Cat({HexBytes("FF 03 22 FE 48 69 FE 00 00"), HexBytes("FA 00 00", 15)}));
   // Exactly the budget (18 bytes at idx 1) fills all nine triples.
   Bytes full(18);
   for (int i = 0; i < 18; ++i) full[i] = static_cast<uint8_t>(0x10 + i);
   e.SetPacketBuffer(full.data(), 18);
   const Built c = Build(e, 1);
   EXPECT_EQ(c.result, 1);
-  EXPECT_EQ(Bytes(c.cdp.begin() + 12, c.cdp.begin() + 15), Hex("FF 10 11"));
-  EXPECT_EQ(Bytes(c.cdp.begin() + 36, c.cdp.begin() + 39), Hex("FE 20 21"));
+  EXPECT_EQ(Bytes(c.cdp.begin() + 12, c.cdp.begin() + 15), HexBytes("FF 10 11"));
+  EXPECT_EQ(Bytes(c.cdp.begin() + 36, c.cdp.begin() + 39), HexBytes("FE 20 21"));
   // An odd last byte goes with a 0, whatever the buffer holds behind it.
   const uint8_t longer[] = {0x03, 0x22, 0x48, 0x69, 0x55, 0x77};
   ASSERT_EQ(e.SetPacketBuffer(longer, 6), 1);
   ASSERT_EQ(e.SetPacketSize(5), 1);
   const Built d = Build(e, 4);
   EXPECT_EQ(Bytes(d.cdp.begin() + 15, d.cdp.begin() + 69),
-            Cat({Hex("FF 03 22 FE 48 69 FE 55 00"), Hex("FA 00 00", 15)}));
+            Cat({HexBytes("FF 03 22 FE 48 69 FE 55 00"), HexBytes("FA 00 00", 15)}));
 }
 
 // A packet larger than the frame's DTVCC room would go out cut while its
@@ -331,8 +301,8 @@ TEST(CaptionEncoder708, PacketBeyondTheBudgetIsNotSent) {
   EXPECT_EQ(GetCapturedStdout(),
             "MakeCDPCCData() ERROR - packet of 19 bytes exceeds the 18 DTVCC bytes of the CDP\n");
   EXPECT_EQ(b.result, 0);
-  EXPECT_EQ(b.cdp, Cat({Hex("96 69 2B 8F 43 00 00 72 EA FC 94 2C"), Hex("FA 00 00", 9),
-                        Hex("74 00 00 AE")}));
+  EXPECT_EQ(b.cdp, Cat({HexBytes("96 69 2B 8F 43 00 00 72 EA FC 94 2C"), HexBytes("FA 00 00", 9),
+                        HexBytes("74 00 00 AE")}));
   // Rates without DTVCC room for it: 25 fps has 48 bytes.
   e.SetPacketBuffer(Bytes(49, 0).data(), 49);
   CaptureStdout();
@@ -358,7 +328,7 @@ TEST(CaptionEncoder708, ServiceEntryFields) {
   EXPECT_EQ(b.cdp[2], 79);
   EXPECT_EQ(b.cdp[4], 0x7F);
   EXPECT_EQ(Bytes(b.cdp.begin() + 45, b.cdp.begin() + 75),
-            Hex("73 F4 E2 73 70 61 C2 BF FF FF 66 72 61 DF 7F FF A8 64 65 75 E8 FF FF "
+            HexBytes("73 F4 E2 73 70 61 C2 BF FF FF 66 72 61 DF 7F FF A8 64 65 75 E8 FF FF "
                 "BF 65 6E 67 7F 3F FF"));  // service 63: line 21, field 2
   EXPECT_EQ(b.cdp.back(), 0x16);
 }
@@ -398,7 +368,7 @@ TEST(CaptionEncoder708, SwapCase) {
   g.SetSwapCaseMode(1);
   Set608(g, Caption608Data{0, 0xC1, 0x62}, kEdm3, kEdm3);
   const Built invalid = Build(g, 4);
-  EXPECT_EQ(Bytes(invalid.cdp.begin() + 9, invalid.cdp.begin() + 12), Hex("F8 C1 62"));
+  EXPECT_EQ(Bytes(invalid.cdp.begin() + 9, invalid.cdp.begin() + 12), HexBytes("F8 C1 62"));
   CQRX8CaptionEncoder708 off;
   off.Set608Pair(1, 0xC1, 0x62, 1);
   EXPECT_EQ(Build(off, 4).cdp[10], 0xC1);
@@ -414,20 +384,21 @@ TEST(CaptionEncoder708, HardwareOutputWritesTheCdpToTheCard) {
   EXPECT_EQ(GetCapturedStdout(), "DoSMPTE334HardwareOutput() - Error: not connected to hardware\n");
   e.SetCard(&card);
   EXPECT_EQ(e.DoSMPTE334HardwareOutput(5), 1);  // 5 & 3 = 1
-  const Bytes cdp = Cat({Hex("96 69 2B 8F 43 00 00 72 EA FC 94 2C"), Hex("FA 00 00", 9),
-                         Hex("74 00 00 AE")});
-  ASSERT_EQ(card.writes.size(), 45u);
+  const Bytes cdp = Cat({HexBytes("96 69 2B 8F 43 00 00 72 EA FC 94 2C"), HexBytes("FA 00 00", 9),
+                         HexBytes("74 00 00 AE")});
+  const auto writes = card.Writes();
+  ASSERT_EQ(writes.size(), 45u);
   for (int i = 0; i < 43; ++i) {
-    EXPECT_EQ(card.writes[i].reg, 162u);
-    EXPECT_EQ(card.writes[i].value, 0x00010000u | i << 8 | cdp[i]) << i;
+    EXPECT_EQ(writes[i].reg, 162u);
+    EXPECT_EQ(writes[i].value, 0x00010000u | i << 8 | cdp[i]) << i;
   }
-  EXPECT_EQ(card.writes[0].value, 0x00010096u);
-  EXPECT_EQ(card.writes[42].value, 0x00012AAEu);
-  EXPECT_EQ(card.writes[43].reg, 161u);
-  EXPECT_EQ(card.writes[43].value, 9u);
-  EXPECT_EQ(card.writes[44].reg, 160u);
-  EXPECT_EQ(card.writes[44].value, 0x022B6101u);
-  for (const auto& w : card.writes) {
+  EXPECT_EQ(writes[0].value, 0x00010096u);
+  EXPECT_EQ(writes[42].value, 0x00012AAEu);
+  EXPECT_EQ(writes[43].reg, 161u);
+  EXPECT_EQ(writes[43].value, 9u);
+  EXPECT_EQ(writes[44].reg, 160u);
+  EXPECT_EQ(writes[44].value, 0x022B6101u);
+  for (const auto& w : writes) {
     EXPECT_EQ(w.mask, 0xFFFFFFFFu);
     EXPECT_EQ(w.shift, 0u);
   }
@@ -448,20 +419,21 @@ TEST(CaptionEncoder708, HardwareOutputRefusesPacketsWithoutCdpBytes) {
   CaptureStdout();
   EXPECT_EQ(fresh.DoSMPTE334HardwareOutput(0), 0);
   EXPECT_EQ(GetCapturedStdout(), "Error? m_anc334Size = 7\n");
-  EXPECT_TRUE(card.writes.empty());
+  EXPECT_TRUE(card.Writes().empty());
   // One byte is enough.
   const uint8_t one = 0x96;
   fresh.MakeSMPTE334AncPacketFromData(&one, 1, 2, nullptr, nullptr);
   EXPECT_EQ(fresh.DoSMPTE334HardwareOutput(2), 1);
-  ASSERT_EQ(card.writes.size(), 3u);
-  EXPECT_EQ(card.writes[0].value, 0x00020096u);
-  EXPECT_EQ(card.writes[2].value, 0x02016101u);
+  const auto writes = card.Writes();
+  ASSERT_EQ(writes.size(), 3u);
+  EXPECT_EQ(writes[0].value, 0x00020096u);
+  EXPECT_EQ(writes[2].value, 0x02016101u);
 }
 
 TEST(CaptionEncoder708, WrapsReadyCdpBytes) {
   CQRX8CaptionEncoder708 e;
-  const Bytes v1 = Cat({Hex("96 69 2B 8F 43 00 00 72 EA FC 94 2C"), Hex("FA 00 00", 9),
-                        Hex("74 00 00 AE")});
+  const Bytes v1 = Cat({HexBytes("96 69 2B 8F 43 00 00 72 EA FC 94 2C"), HexBytes("FA 00 00", 9),
+                        HexBytes("74 00 00 AE")});
   uint16_t* words = nullptr;
   int count = 0;
   ASSERT_EQ(e.MakeSMPTE334AncPacketFromData(v1.data(), 43, 2, &words, &count), 1);
@@ -502,7 +474,7 @@ TEST(CaptionEncoder708, WrapRefusesCountsOutside0To249) {
   CaptureStdout();
   EXPECT_EQ(e.DoSMPTE334HardwareOutput(0), 0);
   GetCapturedStdout();
-  EXPECT_TRUE(card.writes.empty());
+  EXPECT_TRUE(card.Writes().empty());
 }
 
 TEST(CaptionEncoder708, ResetKeepsTheSequenceCounters) {
@@ -516,8 +488,8 @@ TEST(CaptionEncoder708, ResetKeepsTheSequenceCounters) {
   EXPECT_EQ(e.Reset(), 1);
   const Built b = Build(e, 1);
   // 608 store, packet and services cleared; CDP number 1.
-  EXPECT_EQ(b.cdp, Cat({Hex("96 69 2B 8F 43 00 01 72 EA F8 80 80"), Hex("FA 00 00", 9),
-                        Hex("74 00 01 70")}));
+  EXPECT_EQ(b.cdp, Cat({HexBytes("96 69 2B 8F 43 00 01 72 EA F8 80 80"), HexBytes("FA 00 00", 9),
+                        HexBytes("74 00 01 70")}));
   e.MakeCaptionChannelPacketHeader(0, 1, nullptr);
   uint8_t* buffer = nullptr;
   e.GetPacketBuffer(&buffer, nullptr);
@@ -574,39 +546,39 @@ TEST(CaptionEncoder708Builders, CommandBytes) {
     Bytes bytes;
   } cases[] = {
       {"DF7", [&](CQRX8CaptionEncoder708& e, int i, int* n) { return e.MakeDefineWindowCommand(i, 7, &window, n); },
-       Hex("9F 20 E3 63 8E 1F 09")},
+       HexBytes("9F 20 E3 63 8E 1F 09")},
       {"DF0", [&](CQRX8CaptionEncoder708& e, int i, int* n) { return e.MakeDefineWindowCommand(i, 0, &window0, n); },
-       Hex("98 1B 00 00 00 1F 14")},
+       HexBytes("98 1B 00 00 00 1F 14")},
       {"SWA", [&](CQRX8CaptionEncoder708& e, int i, int* n) { return e.MakeSetWindowAttributesCommand(i, &wa, n); },
-       Hex("97 9B 71 ED FA")},
+       HexBytes("97 9B 71 ED FA")},
       {"SPA", [&](CQRX8CaptionEncoder708& e, int i, int* n) { return e.MakeSetPenAttributesCommand(i, &pa, n); },
-       Hex("90 FA EF")},
+       HexBytes("90 FA EF")},
       {"SPC", [&](CQRX8CaptionEncoder708& e, int i, int* n) { return e.MakeSetPenColorCommand(i, &pc, n); },
-       Hex("91 3F C0 1B")},
+       HexBytes("91 3F C0 1B")},
       {"SPL", [&](CQRX8CaptionEncoder708& e, int i, int* n) { return e.MakeSetPenLocationCommand(i, &pl, n); },
-       Hex("92 0E 29")},
+       HexBytes("92 0E 29")},
       {"CW5", [](CQRX8CaptionEncoder708& e, int i, int* n) { return e.MakeSetCurrentWindowCommand(i, 5, n); },
-       Hex("85")},
+       HexBytes("85")},
       {"CLW", [](CQRX8CaptionEncoder708& e, int i, int* n) { return e.MakeClearWindowsCommand(i, 0x81, n); },
-       Hex("88 81")},
+       HexBytes("88 81")},
       {"DSW", [](CQRX8CaptionEncoder708& e, int i, int* n) { return e.MakeDisplayWindowsCommand(i, 0x02, n); },
-       Hex("89 02")},
+       HexBytes("89 02")},
       {"HDW", [](CQRX8CaptionEncoder708& e, int i, int* n) { return e.MakeHideWindowsCommand(i, 0xFF, n); },
-       Hex("8A FF")},
+       HexBytes("8A FF")},
       {"TGW", [](CQRX8CaptionEncoder708& e, int i, int* n) { return e.MakeToggleWindowsCommand(i, 0x03, n); },
-       Hex("8B 03")},
+       HexBytes("8B 03")},
       {"DLW", [](CQRX8CaptionEncoder708& e, int i, int* n) { return e.MakeDeleteWindowsCommand(i, 0x40, n); },
-       Hex("8C 40")},
+       HexBytes("8C 40")},
       {"DLY", [](CQRX8CaptionEncoder708& e, int i, int* n) { return e.MakeDelayCommand(i, 255, n); },
-       Hex("8D FF")},
+       HexBytes("8D FF")},
       {"DLC", [](CQRX8CaptionEncoder708& e, int i, int* n) { return e.MakeDelayCancelCommand(i, n); },
-       Hex("8E")},
+       HexBytes("8E")},
       {"RST", [](CQRX8CaptionEncoder708& e, int i, int* n) { return e.MakeResetCommand(i, n); },
-       Hex("8F")},
+       HexBytes("8F")},
       {"char", [](CQRX8CaptionEncoder708& e, int i, int* n) { return e.MakeServiceBlockCharData(i, 0x41, n); },
-       Hex("41")},
+       HexBytes("41")},
       {"null", [](CQRX8CaptionEncoder708& e, int i, int* n) { return e.MakeNullServiceBlockHeader(i, n); },
-       Hex("00")},
+       HexBytes("00")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -770,22 +742,22 @@ TEST(CaptionEncoder708Builders, FlagsAndUncheckedFields) {
   w.relativePos = -3;
   w.rowLock = 2;
   ASSERT_EQ(f.e.MakeDefineWindowCommand(0, 7, &w, nullptr), 1);
-  EXPECT_EQ(f.At(0, 3), Hex("9F 30 E3"));
+  EXPECT_EQ(f.At(0, 3), HexBytes("9F 30 E3"));
   PenAttributes pa = GoodPenAttributes();
   pa.italics = -1;
   pa.underline = 0;
   ASSERT_EQ(f.e.MakeSetPenAttributesCommand(0, &pa, nullptr), 1);
-  EXPECT_EQ(f.At(0, 3), Hex("90 FA AF"));
+  EXPECT_EQ(f.At(0, 3), HexBytes("90 FA AF"));
   // Border and edge opacities are neither checked nor sent.
   WindowAttributes wa = GoodWindowAttributes();
   wa.borderColor.opacity = 9;
   wa.wordWrap = 7;
   ASSERT_EQ(f.e.MakeSetWindowAttributesCommand(0, &wa, nullptr), 1);
-  EXPECT_EQ(f.At(0, 5), Hex("97 9B 71 ED FA"));
+  EXPECT_EQ(f.At(0, 5), HexBytes("97 9B 71 ED FA"));
   PenColor pc = GoodPenColor();
   pc.edge.opacity = 9;
   ASSERT_EQ(f.e.MakeSetPenColorCommand(0, &pc, nullptr), 1);
-  EXPECT_EQ(f.At(0, 4), Hex("91 3F C0 1B"));
+  EXPECT_EQ(f.At(0, 4), HexBytes("91 3F C0 1B"));
 }
 
 TEST(CaptionEncoder708Builders, CaptionChannelPacketHeader) {
@@ -836,8 +808,8 @@ TEST(CaptionEncoder708Builders, ServiceBlockHeader) {
     int service, size;
     Bytes bytes;
   } cases[] = {
-      {1, 0, Hex("20")}, {1, 2, Hex("22")}, {6, 31, Hex("DF")},
-      {7, 3, Hex("E3 07")}, {63, 0, Hex("E0 3F")}, {40, 31, Hex("FF 28")},
+      {1, 0, HexBytes("20")}, {1, 2, HexBytes("22")}, {6, 31, HexBytes("DF")},
+      {7, 3, HexBytes("E3 07")}, {63, 0, HexBytes("E0 3F")}, {40, 31, HexBytes("FF 28")},
   };
   for (const auto& c : cases) {
     BuilderFixture f;
@@ -886,13 +858,13 @@ TEST(CaptionEncoder708Builders, ClosesTheCaptionChannelPacket) {
   e.SetPacketBuffer(hi, 4);
   EXPECT_EQ(1, e.CloseCaptionChannelPacket(4));
   e.GetPacketBuffer(&buffer, &size);
-  EXPECT_EQ(Hex("03 22 48 69 00 00"), Bytes(buffer, buffer + size));
+  EXPECT_EQ(HexBytes("03 22 48 69 00 00"), Bytes(buffer, buffer + size));
   // Even after one null header: 4 bytes, code 2, sequence 1.
   const uint8_t h[] = {0x00, 0x21, 'H'};
   e.SetPacketBuffer(h, 3);
   EXPECT_EQ(1, e.CloseCaptionChannelPacket(3));
   e.GetPacketBuffer(&buffer, &size);
-  EXPECT_EQ(Hex("42 21 48 00"), Bytes(buffer, buffer + size));
+  EXPECT_EQ(HexBytes("42 21 48 00"), Bytes(buffer, buffer + size));
   // Past the 127 bytes a packet header can announce: refused, no packet.
   e.ClearPacketBuffer();
   testing::internal::CaptureStdout();
@@ -998,11 +970,11 @@ TEST(CaptionEncoder708Card, CdpReachesTheSimulatedCard) {
   ASSERT_EQ(e.DoSMPTE334HardwareOutput(2), 1);
   sim.CloseCapture();
 
-  const Bytes v1 = Cat({Hex("96 69 2B 8F 43 00 00 72 EA FC 94 2C"), Hex("FA 00 00", 9),
-                        Hex("74 00 00 AE")});
-  const Bytes second = Cat({Hex("96 69 52 4F 7F 00 01 72 F4 FC 94 2C F9 80 80"),
-                            Hex("FA 00 00", 18), Hex("73 F1 E1 65 6E 67 C1 3F FF"),
-                            Hex("74 00 01 3E")});
+  const Bytes v1 = Cat({HexBytes("96 69 2B 8F 43 00 00 72 EA FC 94 2C"), HexBytes("FA 00 00", 9),
+                        HexBytes("74 00 00 AE")});
+  const Bytes second = Cat({HexBytes("96 69 52 4F 7F 00 01 72 F4 FC 94 2C F9 80 80"),
+                            HexBytes("FA 00 00", 18), HexBytes("73 F1 E1 65 6E 67 C1 3F FF"),
+                            HexBytes("74 00 01 3E")});
   ASSERT_EQ(sim.Packets().size(), 2u);
   const kr9sim::Packet& p = sim.Packets()[0];
   EXPECT_EQ(p.buffer, 1);

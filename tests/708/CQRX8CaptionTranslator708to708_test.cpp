@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "tests/708/AncCardDouble.h"
-#include "tests/708/CaptureLines.h"
+#include "tests/support/CaptureLines.h"
 #include "tests/708/TestAccess708.h"
 
 namespace {
 
-using testcard::Bytes;
-using testcard::Hex;
+using testsupport::Bytes;
+using testsupport::HexBytes;
 
 const char* kValid2113 =
     "96 69 59 4F 7F 80 01 72 F4 FC 94 2C FD 15 2C FF 05 23 FE 41 42 FE 43 E3 FE 09 92 FE 01 05 "
@@ -23,6 +23,29 @@ const char* kAdversarial2113 =
     "96 69 49 4F 43 80 01 72 F4 FC 80 80 FF 0D 54 FE 10 90 FE 11 01 FE 02 03 FE 04 05 FE 06 07 "
     "FE 08 09 FE 0A 0B FE 0C 0D FE 0E 0F FE 10 11 FE 41 58 FE 61 59 FA 00 00 FA 00 00 FA 00 00 "
     "FA 00 00 FA 00 00 FA 00 00 74 80 01 8D";
+
+// The CDP bytes of the ANC packet a translator builds now.
+Bytes BuiltCdp(CQRX8CaptionTranslator708to708& t, int frameRate, int field) {
+  uint16_t* words = nullptr;
+  int count = 0;
+  if (!t.MakeSMPTE334AncPacket(frameRate, field, &words, &count)) return {};
+  Bytes cdp;
+  for (int i = 6; i < count - 1; i++) cdp.push_back(static_cast<uint8_t>(words[i]));
+  return cdp;
+}
+
+// The DTVCC packet a CDP carries: the bytes of its valid DTVCC triples.
+Bytes PacketOf(const Bytes& cdp) {
+  Bytes packet;
+  if (cdp.size() < 9) return packet;
+  EXPECT_EQ(0x72, cdp[7]);  // cc_data right behind the header
+  const size_t count = cdp[8] & 0x1F;
+  for (size_t i = 0; i < count && 9 + 3 * i + 2 < cdp.size(); i++) {
+    const uint8_t* t = &cdp[9 + 3 * i];
+    if ((t[0] & 0x04) && (t[0] & 3) >= 2) packet.insert(packet.end(), t + 1, t + 3);
+  }
+  return packet;
+}
 
 class TranslatorTest : public ::testing::Test {
  protected:
@@ -36,21 +59,9 @@ class TranslatorTest : public ::testing::Test {
     EXPECT_EQ(1, t->GetAndParseSMPTE334AncPacket(nullptr, QRX8_VIDEOFORMAT_UNKNOWN,
                                                  QRX8_FBF_10BIT_YCBCR, nullptr));
   }
-  Bytes Packet() {
-    uint8_t* buffer = nullptr;
-    int size = 0;
-    t->encoder.GetPacketBuffer(&buffer, &size);
-    return Bytes(buffer, buffer + size);
-  }
-  // The CDP bytes of the last built ANC packet.
-  Bytes BuiltCdp(int frameRate, int field) {
-    uint16_t* words = nullptr;
-    int count = 0;
-    if (!t->MakeSMPTE334AncPacket(frameRate, field, &words, &count)) return {};
-    Bytes cdp;
-    for (int i = 6; i < count - 1; i++) cdp.push_back(static_cast<uint8_t>(words[i]));
-    return cdp;
-  }
+  // The packet the translator holds, as the CDP built now at the rate carries it.
+  Bytes Packet(int frameRate) { return PacketOf(BuiltCdp(frameRate, 0)); }
+  Bytes BuiltCdp(int frameRate, int field) { return ::BuiltCdp(*t, frameRate, field); }
   void Queue(int service, const Bytes& commands) {
     t->decoder.AddCommandsToServiceQueue(service, commands.data(),
                                          static_cast<int>(commands.size()));
@@ -66,7 +77,7 @@ class TranslatorTest : public ::testing::Test {
 };
 
 TEST_F(TranslatorTest, CrossDownRepacksForTheOutputRate) {
-  Receive(Hex(kValid2113));
+  Receive(HexBytes(kValid2113));
   CQRX8CaptionDecoder708& d = t->decoder;
   int total = 0;
   EXPECT_EQ(1, d.PeekServiceBlock(9, &total, nullptr, nullptr, nullptr));
@@ -74,11 +85,12 @@ TEST_F(TranslatorTest, CrossDownRepacksForTheOutputRate) {
   EXPECT_EQ(1, d.GetCurrentServiceInfo().GetServiceRecord(9)->active);
 
   EXPECT_EQ(1, t->Translate(2, 1));
-  EXPECT_EQ(Hex("06 23 41 42 43 E3 09 92 01 05 00 00"), Packet());
-  EXPECT_EQ(Hex("96 69 3B 7F 7F 00 00 72 EA FC 94 2C FF 06 23 FE 41 42 FE 43 E3 FE 09 92 FE 01 "
-                "05 FE 00 00 FA 00 00 FA 00 00 FA 00 00 73 F2 E1 65 6E 67 C1 3F FF E9 73 70 61 "
-                "C9 3F FF 74 00 00 33"),
-            BuiltCdp(2, 1));
+  const Bytes cdp = BuiltCdp(2, 1);
+  EXPECT_EQ(HexBytes("06 23 41 42 43 E3 09 92 01 05 00 00"), PacketOf(cdp));
+  EXPECT_EQ(HexBytes("96 69 3B 7F 7F 00 00 72 EA FC 94 2C FF 06 23 FE 41 42 FE 43 E3 FE 09 92 FE "
+                     "01 05 FE 00 00 FA 00 00 FA 00 00 FA 00 00 73 F2 E1 65 6E 67 C1 3F FF E9 73 "
+                     "70 61 C9 3F FF 74 00 00 33"),
+            cdp);
   card.log.clear();
   EXPECT_EQ(1, t->DoSMPTE334HardwareOutput(1));
   int writes162 = 0;
@@ -96,60 +108,57 @@ TEST_F(TranslatorTest, CrossDownRepacksForTheOutputRate) {
 // Only services holding data are asked for blocks: one emptied, by the
 // translator or by a reset, and filled again is asked again, in service order.
 TEST_F(TranslatorTest, ServicesFilledAgainAreTakenAgain) {
-  Queue(9, Hex("41"));
-  Queue(2, Hex("42"));
+  Queue(9, HexBytes("41"));
+  Queue(2, HexBytes("42"));
   t->Translate708(4);
   // Packet header (sequence 0, 8 bytes), service 2 "B", service 9 "A", nulls.
-  EXPECT_EQ(Hex("04 41 42 E1 09 41 00 00"), Packet());
+  EXPECT_EQ(HexBytes("04 41 42 E1 09 41 00 00"), Packet(4));
   t->Translate708(4);
-  EXPECT_EQ(Bytes{}, Packet());
-  Queue(9, Hex("43"));
+  EXPECT_EQ(Bytes{}, Packet(4));
+  Queue(9, HexBytes("43"));
   t->decoder.Reset();
   t->Translate708(4);
-  EXPECT_EQ(Bytes{}, Packet());
-  Queue(63, Hex("44"));
-  Queue(9, Hex("45"));
+  EXPECT_EQ(Bytes{}, Packet(4));
+  Queue(63, HexBytes("44"));
+  Queue(9, HexBytes("45"));
   t->Translate708(4);
-  EXPECT_EQ(Hex("44 E1 09 45 E1 3F 44 00"), Packet());  // sequence 1; "C" went with the reset
+  EXPECT_EQ(HexBytes("44 E1 09 45 E1 3F 44 00"), Packet(4));  // sequence 1; "C" went with the reset
 }
 
 TEST_F(TranslatorTest, LongCommandThatNeverFitsIsDropped) {
-  Receive(Hex(kAdversarial2113));
+  Receive(HexBytes(kAdversarial2113));
   t->SetDebugPrintFunction(testlines::Capture);
   t->SetDebugFlags(kDebugErrors);
   t->Translate(2, 1);
-  EXPECT_EQ(Hex("03 41 58 61 59 00"), Packet());
+  EXPECT_EQ(HexBytes("03 41 58 61 59 00"), Packet(2));
   EXPECT_EQ(0, Queued(2));
   ASSERT_EQ(1u, testlines::Lines().size());
   EXPECT_EQ("AddServiceBlock(): service 2 block of 21 bytes never fits 17 bytes - dropped\n",
             testlines::Lines()[0].text);
 
   // At 29.97 the same block fits, merged with the next command of its service.
-  auto t4 = std::make_unique<TestTranslator708>();
+  auto t4 = std::make_unique<CQRX8CaptionTranslator708to708>();
   t4->SetCard(&card);
-  card.Deliver(Hex(kAdversarial2113));
+  card.Deliver(HexBytes(kAdversarial2113));
   t4->GetAndParseSMPTE334AncPacket(nullptr, QRX8_VIDEOFORMAT_UNKNOWN, QRX8_FBF_10BIT_YCBCR,
                                    nullptr);
   t4->Translate(4, 0);
-  uint8_t* buffer = nullptr;
-  int size = 0;
-  t4->encoder.GetPacketBuffer(&buffer, &size);
-  Bytes expected = Hex("0D 55 10 90 11 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 58 61 "
-                       "59 00");
-  EXPECT_EQ(expected, Bytes(buffer, buffer + size));
+  EXPECT_EQ(HexBytes("0D 55 10 90 11 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 58 61 59 "
+                     "00"),
+            PacketOf(::BuiltCdp(*t4, 4, 0)));
 }
 
 TEST_F(TranslatorTest, PacketEdgeCases) {
   // Three characters at 60: header, one block, one null byte.
-  Queue(1, Hex("41 42 43"));
+  Queue(1, HexBytes("41 42 43"));
   t->Translate(1, 1);
-  EXPECT_EQ(Hex("03 23 41 42 43 00"), Packet());
+  EXPECT_EQ(HexBytes("03 23 41 42 43 00"), Packet(1));
 
   // Twenty one-byte commands at 60: 14 fit, two null bytes, 6 wait.
   Bytes twenty(20, 0x41);
   Queue(1, twenty);
   t->Translate(1, 1);
-  Bytes p = Packet();
+  Bytes p = Packet(1);
   ASSERT_EQ(18u, p.size());
   EXPECT_EQ(0x40 | 9, p[0]);  // packet sequence 1 (one packet built before), size code 9
   EXPECT_EQ(0x2E, p[1]);
@@ -158,20 +167,20 @@ TEST_F(TranslatorTest, PacketEdgeCases) {
   EXPECT_EQ(6, Queued(1));
 
   // Services 2 and 9, in service order; service 0 is never served.
-  Queue(0, Hex("41"));
-  Queue(2, Hex("41 42"));
-  Queue(9, Hex("43"));
+  Queue(0, HexBytes("41"));
+  Queue(2, HexBytes("41 42"));
+  Queue(9, HexBytes("43"));
   t->Translate(4, 0);
-  EXPECT_EQ(Hex("84 42 41 42 E1 09 43 00"), Packet());  // 8 bytes: size code 4
+  EXPECT_EQ(HexBytes("84 42 41 42 E1 09 43 00"), Packet(4));  // 8 bytes: size code 4
   EXPECT_EQ(1, Queued(0));
 
   // A rate outside the table sends no packet and drops what is queued: no
   // stale caption when the rate comes back.
   testing::internal::CaptureStdout();
   for (int rate : {0, 9}) {
-    Queue(1, Hex("41"));
+    Queue(1, HexBytes("41"));
     t->Translate(rate, 0);
-    EXPECT_TRUE(Packet().empty());
+    EXPECT_TRUE(Packet(4).empty());  // nothing held for a CDP at a known rate
     EXPECT_EQ(0, Queued(1));
   }
   EXPECT_EQ("CheckOutputFrameRate - output frame rate 0 has no CDP, captions are dropped\n",
@@ -195,7 +204,7 @@ TEST_F(TranslatorTest, BudgetAtEveryRateWithTheRestWaiting) {
     EXPECT_EQ(c.budget, t->GetMax708BytesPerFrame(c.rate));
     for (int k = 1; k <= 3; k++) Queue(k, forty);
     t->Translate(c.rate, 0);
-    EXPECT_EQ(static_cast<size_t>(c.budget), Packet().size());
+    EXPECT_EQ(static_cast<size_t>(c.budget), Packet(c.rate).size());
     EXPECT_EQ(40 - c.service1, Queued(1));
     EXPECT_EQ(40 - c.service2, Queued(2));
     EXPECT_EQ(40, Queued(3));
@@ -214,8 +223,8 @@ TEST_F(TranslatorTest, FieldSelectors) {
     t->Translate(4, 1);
     const Bytes cdp = BuiltCdp(4, 1);
     ASSERT_GE(cdp.size(), 15u);
-    EXPECT_EQ(Hex("FC C1"), Bytes(cdp.begin() + 9, cdp.begin() + 11));
-    EXPECT_EQ(Hex("F9 80 80"), Bytes(cdp.begin() + 12, cdp.begin() + 15));  // never stale
+    EXPECT_EQ(HexBytes("FC C1"), Bytes(cdp.begin() + 9, cdp.begin() + 11));
+    EXPECT_EQ(HexBytes("F9 80 80"), Bytes(cdp.begin() + 12, cdp.begin() + 15));  // never stale
   }
   EXPECT_EQ("", testing::internal::GetCapturedStdout());
   // Selector 2 likewise for field 1.
@@ -223,7 +232,7 @@ TEST_F(TranslatorTest, FieldSelectors) {
   d.Add608DataToQueue(2, 0x15, 0x2C, 1);
   t->Translate(4, 2);
   Bytes cdp = BuiltCdp(4, 2);
-  EXPECT_EQ(Hex("F8 80 80 FD 15 2C"), Bytes(cdp.begin() + 9, cdp.begin() + 15));
+  EXPECT_EQ(HexBytes("F8 80 80 FD 15 2C"), Bytes(cdp.begin() + 9, cdp.begin() + 15));
   EXPECT_EQ(0, d.Get608DataFromQueue(1, nullptr, nullptr, nullptr));
   // Selector 0: one pair of each field per frame.
   d.Add608DataToQueue(1, 0xC1, 0xC2, 1);
@@ -231,44 +240,44 @@ TEST_F(TranslatorTest, FieldSelectors) {
   d.Add608DataToQueue(2, 0x15, 0x2C, 1);
   t->Translate(4, 0);
   cdp = BuiltCdp(4, 0);
-  EXPECT_EQ(Hex("FC C1 C2 FD 15 2C"), Bytes(cdp.begin() + 9, cdp.begin() + 15));
+  EXPECT_EQ(HexBytes("FC C1 C2 FD 15 2C"), Bytes(cdp.begin() + 9, cdp.begin() + 15));
   t->Translate(4, 0);
   cdp = BuiltCdp(4, 0);
-  EXPECT_EQ(Hex("FC C3 C4 F9 80 80"), Bytes(cdp.begin() + 9, cdp.begin() + 15));
+  EXPECT_EQ(HexBytes("FC C3 C4 F9 80 80"), Bytes(cdp.begin() + 9, cdp.begin() + 15));
   // At 24 the third 608 triple stays empty.
   d.Add608DataToQueue(1, 0xC1, 0xC2, 1);
   t->Translate(6, 0);
   cdp = BuiltCdp(6, 0);
-  EXPECT_EQ(Hex("FC C1 C2 F9 80 80 F8 80 80"), Bytes(cdp.begin() + 9, cdp.begin() + 18));
+  EXPECT_EQ(HexBytes("FC C1 C2 F9 80 80 F8 80 80"), Bytes(cdp.begin() + 9, cdp.begin() + 18));
 }
 
 TEST_F(TranslatorTest, IncomingValidNullPairGoesOutNotValid) {
-  Bytes cdp = Hex(kAdversarial2113);  // its field-1 triple is FC 80 80
+  Bytes cdp = HexBytes(kAdversarial2113);  // its field-1 triple is FC 80 80
   Receive(cdp);
   t->Translate(4, 1);
   const Bytes out = BuiltCdp(4, 1);
-  EXPECT_EQ(Hex("F8 80 80"), Bytes(out.begin() + 9, out.begin() + 12));
+  EXPECT_EQ(HexBytes("F8 80 80"), Bytes(out.begin() + 9, out.begin() + 12));
 }
 
 TEST_F(TranslatorTest, SequenceNumbers) {
   // The packet sequence moves only with a packet; the CDP sequence with every build.
   t->Translate(4, 0);
   Bytes a = BuiltCdp(4, 0);
-  Queue(1, Hex("41"));
+  Queue(1, HexBytes("41"));
   t->Translate(4, 0);
-  EXPECT_EQ(0x02, Packet()[0]);  // first packet: sequence 0
   Bytes b = BuiltCdp(4, 0);
-  Queue(1, Hex("41"));
+  EXPECT_EQ(0x02, PacketOf(b)[0]);  // first packet: sequence 0
+  Queue(1, HexBytes("41"));
   t->Translate(4, 0);
-  EXPECT_EQ(0x42, Packet()[0]);
   Bytes c = BuiltCdp(4, 0);
+  EXPECT_EQ(0x42, PacketOf(c)[0]);
   EXPECT_EQ(0, a[6]);
   EXPECT_EQ(1, b[6]);
   EXPECT_EQ(2, c[6]);
 }
 
 TEST_F(TranslatorTest, ResetEmptiesTheDecoderAndKeepsItsSequence) {
-  Receive(Hex(kValid2113));
+  Receive(HexBytes(kValid2113));
   t->Reset();
   EXPECT_EQ(0, Queued(1));
   EXPECT_EQ(0, t->decoder.Get608DataFromQueue(1, nullptr, nullptr, nullptr));
@@ -282,7 +291,7 @@ TEST_F(TranslatorTest, ResetEmptiesTheDecoderAndKeepsItsSequence) {
 
 TEST_F(TranslatorTest, FrameBufferRoadBothWays) {
   // One translator writes its CDP into a 720p frame buffer, another finds it there.
-  Queue(1, Hex("41 42"));
+  Queue(1, HexBytes("41 42"));
   t->decoder.Add608DataToQueue(1, 0x94, 0x2C, 1);
   t->Translate(1, 1);
   ASSERT_EQ(1, t->MakeSMPTE334AncPacket(1, 1, nullptr, nullptr));
@@ -340,14 +349,15 @@ TEST_F(TranslatorTest, SplitIntoTwoFieldCdps) {
   ASSERT_EQ(2u, card.committed.size());
   // Room 2 and 3: each pair to its field's side, DTVCC triples to field 1
   // while it has room, then to field 2; lengths, counts and checksums real.
-  EXPECT_EQ(Hex("96 69 13 7F 43 24 68 72 E2 FC 94 2C FF 02 21 74 24 68 6E"), card.committed[0]);
-  EXPECT_EQ(Hex("96 69 16 7F 43 24 69 72 E3 FD 15 2C FE 41 00 FA 00 00 74 24 69 CF"),
+  EXPECT_EQ(HexBytes("96 69 13 7F 43 24 68 72 E2 FC 94 2C FF 02 21 74 24 68 6E"),
+            card.committed[0]);
+  EXPECT_EQ(HexBytes("96 69 16 7F 43 24 69 72 E3 FD 15 2C FE 41 00 FA 00 00 74 24 69 CF"),
             card.committed[1]);
   EXPECT_EQ((std::vector<int>{2, 3}), card.committedBuffers);
 }
 
 TEST_F(TranslatorTest, SplitCopiesTheOtherSectionsAndWrapsTheSequence) {
-  const Bytes tail = Hex("73 F1 C1 65 6E 67 C1 3F FF 80 02 AA BB");
+  const Bytes tail = HexBytes("73 F1 C1 65 6E 67 C1 3F FF 80 02 AA BB");
   card.Deliver(SplitInput(0x8000, {{0xFA, 0, 0}, {0xFA, 0, 0}, {0xFA, 0, 0}, {0xFA, 0, 0},
                                    {0xFA, 0, 0}},
                           tail),
@@ -365,8 +375,8 @@ TEST_F(TranslatorTest, SplitCopiesTheOtherSectionsAndWrapsTheSequence) {
   EXPECT_EQ(b.size(), b[2]);
   EXPECT_EQ(tail, Bytes(a.begin() + 15, a.begin() + 15 + 13));
   EXPECT_EQ(tail, Bytes(b.begin() + 18, b.begin() + 18 + 13));
-  EXPECT_EQ(Hex("74 00 00"), Bytes(a.end() - 4, a.end() - 1));
-  EXPECT_EQ(Hex("74 00 01"), Bytes(b.end() - 4, b.end() - 1));
+  EXPECT_EQ(HexBytes("74 00 00"), Bytes(a.end() - 4, a.end() - 1));
+  EXPECT_EQ(HexBytes("74 00 01"), Bytes(b.end() - 4, b.end() - 1));
   for (const Bytes& c : card.committed) {
     unsigned sum = 0;
     for (uint8_t x : c) sum += x;
@@ -379,7 +389,7 @@ TEST_F(TranslatorTest, SplitOfARefusedInputSendsNothing) {
   noFooter[noFooter.size() - 4] = 0x75;  // no footer where one belongs
   Bytes notCdp = SplitInput(0x0001, {{0xFA, 0, 0}, {0xFA, 0, 0}});
   notCdp[0] = 0x95;
-  for (const Bytes& in : {Hex("96 69 0A 4F 43 00 01 74 00 01"), noFooter, notCdp}) {
+  for (const Bytes& in : {HexBytes("96 69 0A 4F 43 00 01 74 00 01"), noFooter, notCdp}) {
     card.Deliver(in);
     card.log.clear();
     EXPECT_EQ(0, t->SplitSMPTE334AncPacket(0));

@@ -1,25 +1,20 @@
-// The 708 decoder and translator with their state in reach of the tests.
+// What of the 708 decoder and translator no output shows, in reach of the
+// tests and the fuzz target.
 #pragma once
 
 #include "caption/708/CQRX8CaptionDecoder708.h"
 #include "caption/708/CQRX8CaptionTranslator708to708.h"
 
+// The announced size and the sequence number of a packet still being
+// assembled.
 class TestDecoder708 : public CQRX8CaptionDecoder708 {
  public:
-  using CQRX8CaptionDecoder708::_cdpData;
-  using CQRX8CaptionDecoder708::_cdpSize;
-  using CQRX8CaptionDecoder708::_currSvcInfo;
-  using CQRX8CaptionDecoder708::_newSvcInfo;
-  using CQRX8CaptionDecoder708::_notContiguous;
   using CQRX8CaptionDecoder708::_packetInfo;
-  using CQRX8CaptionDecoder708::_parseResults;
-  using CQRX8CaptionDecoder708::_prevSequence;
-  using CQRX8CaptionDecoder708::_services;
-  using CQRX8CaptionDecoder708::debug;
 };
 
+// The translator's decoder: commands and pairs queued without a CDP, what
+// waits in a queue the translator never serves, and the dumps.
 class TestTranslator708 : public CQRX8CaptionTranslator708to708 {
  public:
   using CQRX8CaptionTranslator708to708::decoder;
-  using CQRX8CaptionTranslator708to708::encoder;
 };

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "CountingConfig.h"
-#include "QueueFixture.h"
 #include "classes/config/ConfigFactoryImpl.h"
+#include "tests/support/QueueFixture.h"
 
 namespace {
 

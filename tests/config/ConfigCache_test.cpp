@@ -9,12 +9,12 @@
 #include <thread>
 
 #include "CountingConfig.h"
-#include "QueueFixture.h"
 #include "classes/config/ConfigFactoryImpl.h"
 #include "classes/config/MQClient.h"
 #include "classes/config/MQFactory.h"
 #include "classes/config/SemaphoreHelper.h"
 #include "classes/config/params/DescriptorRegistry.h"
+#include "tests/support/QueueFixture.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <chrono>
 #include <thread>
 
-#include "QueueFixture.h"
 #include "app/CaptionConverter.h"
 #include "classes/config/ConfigFactory.h"
 #include "classes/config/MQClient.h"
 #include "classes/config/params/ParamID.h"
 #include "platform/kr9/KR9Sim.h"
+#include "tests/support/QueueFixture.h"
 
 namespace {
 

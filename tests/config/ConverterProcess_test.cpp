@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "QueueFixture.h"
 #include "app/CaptionConverter.h"
 #include "classes/config/MQKeyScheme.h"
 #include "classes/config/params/ParamID.h"
+#include "tests/support/QueueFixture.h"
 
 namespace {
 

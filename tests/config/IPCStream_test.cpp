@@ -5,12 +5,12 @@
 #include <chrono>
 #include <thread>
 
-#include "QueueFixture.h"
 #include "classes/config/ClassFactory.h"
 #include "classes/config/IntegerValue.h"
 #include "classes/config/StringValue.h"
 #include "classes/config/serialization/IPCDeSerializer.h"
 #include "classes/config/serialization/IPCSerializer.h"
+#include "tests/support/QueueFixture.h"
 
 namespace {
 

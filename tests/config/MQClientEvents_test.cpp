@@ -8,41 +8,30 @@
 #include <mutex>
 #include <thread>
 
-#include "QueueFixture.h"
 #include "classes/config/MQClient.h"
 #include "classes/config/MQFactory.h"
 #include "classes/config/StringValue.h"
+#include "tests/support/QueueFixture.h"
 
 namespace {
 
-using cfgtest::QueueTest;
+using cfgtest::kConverter;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 using cfgtest::Clock;
 using cfgtest::MsSince;
 
-const char kConverter[] = "sysvmq://current_config?clientID=4";
 const int kMode = 0x79060000;
 const int kSwitch = 0x79090000;
 const std::string kModeLine = "::GetDescriptor - invalid paramID 2030436352\n";
 const std::string kSwitchLine = "::GetDescriptor - invalid paramID 2030632960\n";
 
-class EventTest : public QueueTest {
+class EventTest : public cfgtest::ClientTest {
  protected:
   void SetUp() override {
-    QueueTest::SetUp();
-    factory = std::make_unique<MQFactory>(keys);
-    client = factory->Connect(kConverter);
-    ASSERT_NE(nullptr, client);
-    StartManager();
+    ClientTest::SetUp();
+    if (!HasFatalFailure()) StartManager();
   }
-  void TearDown() override {
-    factory->Release(client);
-    factory.reset();
-    QueueTest::TearDown();
-  }
-  std::unique_ptr<MQFactory> factory;
-  MQClient* client = nullptr;
 };
 
 TEST_F(EventTest, RepeatedChangesOfOneParameterFoldIntoTheLast) {

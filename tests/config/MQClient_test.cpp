@@ -12,21 +12,19 @@
 #include <memory>
 #include <thread>
 
-#include "QueueFixture.h"
 #include "classes/config/IntegerValue.h"
 #include "classes/config/MQFactory.h"
 #include "classes/config/SectorHeader.h"
 #include "classes/config/StringValue.h"
+#include "tests/support/QueueFixture.h"
 
 namespace {
 
 using cfgtest::HookTexts;
-using cfgtest::QueueTest;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 using Words = std::vector<int32_t>;
 
-const char kConverter[] = "sysvmq://current_config?clientID=4";
 
 Words Typed(const ConfigManagerStandIn::Request& r, size_t n = 5) {
   Words w{static_cast<int32_t>(r.mtype)};
@@ -34,22 +32,7 @@ Words Typed(const ConfigManagerStandIn::Request& r, size_t n = 5) {
   return w;
 }
 
-class MQClientTest : public QueueTest {
- protected:
-  void SetUp() override {
-    QueueTest::SetUp();
-    factory = std::make_unique<MQFactory>(keys);
-    client = factory->Connect(kConverter);
-    ASSERT_NE(nullptr, client);
-  }
-  void TearDown() override {
-    factory->Release(client);
-    factory.reset();
-    QueueTest::TearDown();
-  }
-  std::unique_ptr<MQFactory> factory;
-  MQClient* client = nullptr;
-};
+class MQClientTest : public cfgtest::ClientTest {};
 
 TEST_F(MQClientTest, TheConvertersStartUpReads) {
   StartManager();

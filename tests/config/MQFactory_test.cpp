@@ -3,17 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "QueueFixture.h"
 #include "classes/config/MQClient.h"
 #include "classes/config/StringValue.h"
+#include "tests/support/QueueFixture.h"
 
 namespace {
 
+using cfgtest::kConverter;
 using cfgtest::QueueTest;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
-
-const char kConverter[] = "sysvmq://current_config?clientID=4";
 
 class MQFactoryTest : public QueueTest {};
 

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "QueueFixture.h"
 #include "classes/config/MQKeyScheme.h"
+#include "tests/support/QueueFixture.h"
 #include "tools/configmgr/MQKeyDir.h"
 
 namespace {

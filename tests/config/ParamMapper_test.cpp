@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "CountingConfig.h"
-#include "QueueFixture.h"
 #include "classes/config/MQClient.h"
 #include "classes/config/MQFactory.h"
 #include "classes/config/params/DescriptorRegistry.h"
+#include "tests/support/QueueFixture.h"
 
 namespace {
 

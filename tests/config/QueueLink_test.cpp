@@ -16,13 +16,14 @@
 #include <string>
 #include <thread>
 
-#include "QueueFixture.h"
 #include "classes/config/MQClient.h"
 #include "classes/config/MQFactory.h"
 #include "classes/config/serialization/IPCDeSerializer.h"
+#include "tests/support/QueueFixture.h"
 
 namespace {
 
+using cfgtest::kConverter;
 using cfgtest::QueueTest;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -30,7 +31,6 @@ using cfgtest::Clock;
 using cfgtest::MsSince;
 using cfgtest::Count;
 
-const char kConverter[] = "sysvmq://current_config?clientID=4";
 const int kSwitch = 0x79090000;
 const int kSysName = 0x32050000;
 const char kLost[] = "MQClient - configuration queue lost (errno ";

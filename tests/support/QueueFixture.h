@@ -1,5 +1,6 @@
-// Fixture for tests over real System V queues: key files in a folder of
-// their own, a manager stand-in on its own thread, queue helpers.
+// Fixtures for tests over real System V queues: key files in a folder of
+// their own, a manager stand-in on its own thread, queue helpers, and a
+// client on the converter's connection.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "classes/config/MQClient.h"
+#include "classes/config/MQFactory.h"
 #include "classes/config/ReportError.h"
 #include "tools/configmgr/ConfigManagerStandIn.h"
 #include "tools/configmgr/MQKeyDir.h"
@@ -94,6 +97,28 @@ class QueueTest : public ::testing::Test {
   MQKeyDir keyDir;
   MQKeyScheme keys;
   std::unique_ptr<ConfigManagerStandIn> manager;
+};
+
+// The converter's connection string.
+inline constexpr char kConverter[] = "sysvmq://current_config?clientID=4";
+
+// A client on the converter's connection from a factory of the test's own;
+// the test starts the manager when it wants one.
+class ClientTest : public QueueTest {
+ protected:
+  void SetUp() override {
+    QueueTest::SetUp();
+    factory = std::make_unique<MQFactory>(keys);
+    client = factory->Connect(kConverter);
+    ASSERT_NE(nullptr, client);
+  }
+  void TearDown() override {
+    factory->Release(client);
+    factory.reset();
+    QueueTest::TearDown();
+  }
+  std::unique_ptr<MQFactory> factory;
+  MQClient* client = nullptr;
 };
 
 }  // namespace cfgtest
