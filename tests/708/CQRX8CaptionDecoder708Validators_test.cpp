@@ -126,6 +126,63 @@ TEST_F(ValidatorTest, WalkRestoresEveryDebugFlag) {
   EXPECT_EQ("608 Field 1 = 0x14 0x2c\n", testlines::Joined());
 }
 
+// Each section's opening: too few bytes for it, then a wrong id byte. Both
+// are refusals: result 0 and the error flag raised.
+TEST_F(ValidatorTest, SectionOpeningsRefuseAShortOrWrongSection) {
+  using Validator = int (*)(CQRX8CaptionDecoder708*, const uint8_t*, int, int*);
+  struct Row {
+    const char* name;
+    Validator run;
+    int tooShort;  // dcSize one byte short of the section's fixed part
+    const char* shortLine;
+    const char* wrongLine;  // with the id byte 0x70
+  };
+  const Row rows[] = {
+      {"timecode",
+       [](CQRX8CaptionDecoder708* d, const uint8_t* b, int n, int* flag) {
+         return d->DebugParseCDPTimecode(b, 0, n, nullptr, nullptr, flag);
+       },
+       4,
+       "DebugParseCDPTimecode() Error: not enough data in CDP (4) to parse "
+       "cctimecode_section!\n",
+       "      DebugParseCDPTimecode() Error: time_code_section_id is wrong - 0x70  (should be "
+       "0x71)\n"},
+      {"ccdata",
+       [](CQRX8CaptionDecoder708* d, const uint8_t* b, int n, int* flag) {
+         return d->DebugParseCDPData(b, 0, n, nullptr, nullptr, flag);
+       },
+       1, "DebugParseCDPData() Error: not enough data in CDP (1) to parse ccdata_section!\n",
+       "      DebugParseCDPData() Error: ccdata_id is wrong - 0x70  (should be 0x72)\n"},
+      {"ccsvcinfo",
+       [](CQRX8CaptionDecoder708* d, const uint8_t* b, int n, int* flag) {
+         return d->DebugParseCDPServiceInfo(b, 0, n, nullptr, nullptr, flag);
+       },
+       1,
+       "DebugParseCDPServiceInfo() Error: not enough data in CDP (1) to parse "
+       "ccsvcinfo_section!\n",
+       "      DebugParseCDPServiceInfo() Error: ccsvcinfo_id is wrong - 0x70  (should be 0x73)\n"},
+      {"footer",
+       [](CQRX8CaptionDecoder708* d, const uint8_t* b, int n, int* flag) {
+         return d->DebugParseCDPFooter(b, 0, n, nullptr, nullptr, flag);
+       },
+       3, "DebugParseCDPFooter() Error: not enough data in CDP (3) to parse cdp_footer!\n",
+       "      DebugParseCDPFooter() Error: cdp_footer_id is wrong - 0x70  (should be 0x74)\n"},
+  };
+  d->SetDebugFlags(kDebugErrors);
+  const Bytes wrong = HexBytes("70 00 00 00 00 00 00 00 00 00 00 00");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (const bool isShort : {true, false}) {
+      testlines::Lines().clear();
+      int flag = 0;
+      const int size = isShort ? r.tooShort : static_cast<int>(wrong.size());
+      EXPECT_EQ(0, r.run(d.get(), wrong.data(), size, &flag));
+      EXPECT_EQ(1, flag);
+      EXPECT_EQ(isShort ? r.shortLine : r.wrongLine, testlines::Joined());
+    }
+  }
+}
+
 TEST_F(ValidatorTest, HeaderChecksAndFindings) {
   d->SetDebugFlags(kDebugErrors);
   Hold(HexBytes("96 69 06 4F 43 00"));
