@@ -102,20 +102,20 @@ int StartUpRead(int paramID, const CTimeVal& since, bool* noticed) {
   if (client == nullptr) return g_config->GetConfigParam(paramID);
   // The last requests of this read; as many as the client keeps answers of
   // when it drops what fills its queue.
-  const int kAskedKept = 4;
+  const int kAskedKept = MQClient::kAwaitedReplies;
   int asked[kAskedKept];
   int askedCount = 0;
   for (;;) {
     const int request = client->RequestConfigParam(paramID);
     if (request >= 0) asked[askedCount++ % kAskedKept] = request;
-    const int* const askedEnd = asked + std::min(askedCount, kAskedKept);
+    int* const askedEnd = asked + std::min(askedCount, kAskedKept);
     CTimeVal sent;
     CTimeVal looked;
     while (request >= 0) {
       int requestID = 0;
       int value = 0;
       const int got = client->TakeConfigParamReply(&requestID, nullptr, &value);
-      if (got == 1 && std::find(static_cast<const int*>(asked), askedEnd, requestID) != askedEnd) return value;
+      if (got == 1 && std::find(asked, askedEnd, requestID) != askedEnd) return value;
       if (got == -1) break;
       if (got == 0) {
         NoticeWaiting(since, noticed);

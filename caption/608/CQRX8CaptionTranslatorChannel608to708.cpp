@@ -222,8 +222,7 @@ int CQRX8CaptionTranslatorChannel608to708::GetCurrentEditWindow(int* window, int
   } else if (mode == kCaptionModePopOn) {
     // A window on screen (a painted caption) stays there until the EOC that
     // replaces it: the caption is loaded into another one.
-    if (IsWindowDefined(popOnEditWindow) && windows[popOnEditWindow].windowParameters.visible)
-      popOnEditWindow = -1;
+    if (IsWindowShown(popOnEditWindow)) popOnEditWindow = -1;
     if (!IsWindowDefined(popOnEditWindow)) {
       // The off-screen window is the one not chosen last, unless that one is
       // taken and the last one is free.
@@ -252,14 +251,12 @@ int CQRX8CaptionTranslatorChannel608to708::GetCurrentEditWindow(int* window, int
   } else if (mode == kCaptionModePaintOn) {
     // Paint-on writes into the caption on screen: after roll-up it goes on
     // in the roll-up window. A pop-on caption, on screen or being built off
-    // it, keeps its window and paint-on takes one of its own beside it.
+    // it, keeps its window and paint-on takes one of its own beside it: id 0
+    // when that is free.
     if (!IsWindowDefined(paintOnWindow) && IsWindowDefined(rollUpWindow)) {
       paintOnWindow = rollUpWindow;
     } else if (!IsWindowDefined(paintOnWindow)) {
-      paintOnWindow = 0;
-      if ((IsWindowDefined(displayedPopOnWindow) && displayedPopOnWindow == 0) ||
-          (IsWindowDefined(popOnEditWindow) && popOnEditWindow == 0))
-        paintOnWindow = FreeWindow();
+      paintOnWindow = FreeWindow();
       InitWindow(paintOnWindow, kCaptionModePaintOn);
       newly = 1;
     }

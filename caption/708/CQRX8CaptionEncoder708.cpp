@@ -137,7 +137,7 @@ int CQRX8CaptionEncoder708::GetDtvccBytesPerCdp(int frameRate) {
 }
 
 int CQRX8CaptionEncoder708::CheckOutputFrameRate(int frameRate) {
-  const bool outside = !GetCDPFrameRateInfo(frameRate, nullptr, nullptr, nullptr);
+  const bool outside = !cdp::IsFrameRateIndex(frameRate);
   if (outside != m_rateOutsideTable) {
     if (outside)
       std::printf("CheckOutputFrameRate - output frame rate %d has no CDP, captions are dropped\n",

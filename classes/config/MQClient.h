@@ -102,6 +102,9 @@ class MQClient : public Config, public Runnable {
   bool CheckLink();
 
   static constexpr int kReopenIntervalMs = 1000;
+  // Answers of reads sent without waiting that the drop of a filling queue
+  // leaves, the latest requests' own.
+  static constexpr int kAwaitedReplies = 4;
   // Stray messages dropped in one call before it gives up for this call.
   static constexpr int kMaxDroppedPerCall = 64;
   // Empty polls between two looks at how full the client queue is.
@@ -190,7 +193,6 @@ class MQClient : public Config, public Runnable {
   // Reads sent without waiting whose answer is not taken yet: the drop of a
   // filling queue leaves their answers. Under the semaphore; the oldest
   // gives way to a new one.
-  static constexpr int kAwaitedReplies = 4;
   int _Awaited[kAwaitedReplies] = {-1, -1, -1, -1};
   int _AwaitedNext = 0;
 };

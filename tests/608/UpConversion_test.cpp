@@ -23,29 +23,12 @@
 namespace {
 
 using testsupport::Hex;
+using testsupport::HexBytes;
 
-std::vector<uint8_t> Bytes(const std::string& hex) {
-  std::vector<uint8_t> out;
-  std::istringstream in(hex);
-  std::string b;
-  while (in >> b) out.push_back(static_cast<uint8_t>(std::stoi(b, nullptr, 16)));
-  return out;
-}
-
-// The caption channel packet a CDP carries: the data of its valid DTVCC
-// triples (cc_type 2 and 3), after the 608 triples.
+// The caption channel packet a CDP carries, as hex.
 std::string CaptionPacket(const std::vector<uint8_t>& cdp) {
-  std::vector<uint8_t> out;
   if (cdp.size() < 9) return "?";
-  const int ccCount = cdp[8] & 0x1F;
-  for (int i = 0; i < ccCount; ++i) {
-    const uint8_t marker = cdp[9 + 3 * i];
-    if ((marker & 0x04) && (marker & 0x03) >= 2) {
-      out.push_back(cdp[10 + 3 * i]);
-      out.push_back(cdp[11 + 3 * i]);
-    }
-  }
-  return Hex(out);
+  return Hex(testsupport::DtvccBytes(cdp));
 }
 
 class UpConversionTest : public testing::Test {
@@ -111,7 +94,7 @@ class UpConversionTest : public testing::Test {
       }
     }
     for (const kr9sim::Packet& p : sim().Packets()) {
-      const std::vector<uint8_t> packet = Bytes(CaptionPacket(p.cdp));
+      const std::vector<uint8_t> packet = HexBytes(CaptionPacket(p.cdp));
       for (size_t i = 1; i < packet.size() && packet[i] != 0;) {
         const int service = packet[i] >> 5;
         const size_t size = packet[i] & 0x1F;
@@ -160,7 +143,7 @@ TEST_F(UpConversionTest, PopOnHelloOnCC1) {
     cdp += e;
   }
   cdp += "74 00 02";
-  std::vector<uint8_t> bytes = Bytes(cdp);
+  std::vector<uint8_t> bytes = HexBytes(cdp);
   unsigned sum = 0;
   for (uint8_t b : bytes) sum += b;
   bytes.push_back(static_cast<uint8_t>((256 - sum % 256) % 256));  // SMPTE 334 packet_checksum
@@ -367,7 +350,7 @@ TEST_F(UpConversionTest, AFilmsPopOnCaptionsArriveWholeInService1) {
   std::string text;
   int displays = 0;
   for (const kr9sim::Packet& p : sim().Packets()) {
-    const std::vector<uint8_t> packet = Bytes(CaptionPacket(p.cdp));
+    const std::vector<uint8_t> packet = HexBytes(CaptionPacket(p.cdp));
     for (size_t i = 1; i < packet.size() && packet[i] != 0;) {
       ASSERT_EQ(1, packet[i] >> 5) << "service";
       const size_t size = packet[i] & 0x1F;
@@ -393,7 +376,7 @@ TEST_F(UpConversionTest, ALine21TestStreamWithEveryFeature) {
   EXPECT_EQ("", testing::internal::GetCapturedStdout());
   int blocks[9] = {};
   for (const kr9sim::Packet& p : sim().Packets()) {
-    const std::vector<uint8_t> packet = Bytes(CaptionPacket(p.cdp));
+    const std::vector<uint8_t> packet = HexBytes(CaptionPacket(p.cdp));
     if (packet.empty()) continue;
     size_t i = 1;
     while (i < packet.size() && packet[i] != 0) {
@@ -577,7 +560,7 @@ class UpConversionScreens : public UpConversionTest {
       Frame();
       const std::vector<kr9sim::Packet>& out = sim().Packets();
       for (; fed < out.size(); ++fed) {
-        const std::vector<uint8_t> packet = Bytes(CaptionPacket(out[fed].cdp));
+        const std::vector<uint8_t> packet = HexBytes(CaptionPacket(out[fed].cdp));
         for (size_t i = 1; i < packet.size() && packet[i] != 0;) {
           const size_t size = packet[i] & 0x1F;
           if (packet[i] >> 5 == 1) rx.Feed(packet.data() + i + 1, static_cast<int>(size));

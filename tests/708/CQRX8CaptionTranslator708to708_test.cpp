@@ -36,15 +36,10 @@ Bytes BuiltCdp(CQRX8CaptionTranslator708to708& t, int frameRate, int field) {
 
 // The DTVCC packet a CDP carries: the bytes of its valid DTVCC triples.
 Bytes PacketOf(const Bytes& cdp) {
-  Bytes packet;
-  if (cdp.size() < 9) return packet;
-  EXPECT_EQ(0x72, cdp[7]);  // cc_data right behind the header
-  const size_t count = cdp[8] & 0x1F;
-  for (size_t i = 0; i < count && 9 + 3 * i + 2 < cdp.size(); i++) {
-    const uint8_t* t = &cdp[9 + 3 * i];
-    if ((t[0] & 0x04) && (t[0] & 3) >= 2) packet.insert(packet.end(), t + 1, t + 3);
+  if (cdp.size() >= 9) {
+    EXPECT_EQ(0x72, cdp[7]);  // cc_data right behind the header
   }
-  return packet;
+  return testsupport::DtvccBytes(cdp);
 }
 
 class TranslatorTest : public ::testing::Test {

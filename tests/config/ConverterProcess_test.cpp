@@ -21,6 +21,7 @@
 #include "classes/config/MQKeyScheme.h"
 #include "classes/config/params/ParamID.h"
 #include "tests/support/QueueFixture.h"
+#include "tests/support/TestHelpers.h"
 
 namespace {
 
@@ -127,26 +128,6 @@ TEST_F(ConverterProcessTest, SwitchOffSendsNothing) {
   EXPECT_TRUE(run.capture.empty()) << run.capture.front();
 }
 
-// The DTVCC bytes of a capture line's CDP: the data of its valid cc_type 2
-// and 3 triples.
-std::vector<int> DtvccBytes(const std::string& line) {
-  std::vector<int> out;
-  const size_t at = line.find("cdp=");
-  if (at == std::string::npos) return out;
-  const std::string hex = line.substr(at + 4);
-  auto byte = [&](size_t i) { return std::stoi(hex.substr(2 * i, 2), nullptr, 16); };
-  if (hex.size() < 18) return out;
-  const int count = byte(8) & 0x1F;
-  for (size_t i = 0; i < static_cast<size_t>(count) && 2 * (12 + 3 * i) <= hex.size(); ++i) {
-    const int marker = byte(9 + 3 * i);
-    if ((marker & 0x04) && (marker & 0x03) >= 2) {
-      out.push_back(byte(10 + 3 * i));
-      out.push_back(byte(11 + 3 * i));
-    }
-  }
-  return out;
-}
-
 // A pop-on "HI" sent while the card reports no known output frame rate,
 // then 300 frames, then the rate comes back: the caption, which no CDP could
 // carry, is not sent late, and the console names the rate twice instead of
@@ -177,7 +158,7 @@ TEST_F(ConverterProcessTest, CaptionsOfAFrameRateOutsideTheTableAreDroppedNotSen
   for (const std::string& l : run.capture) {
     if (l.find("cdp=") == std::string::npos) continue;
     ++cdps;
-    const std::vector<int> d = DtvccBytes(l);
+    const testsupport::Bytes d = testsupport::DtvccBytes(testsupport::CaptureCdp(l));
     for (size_t i = 0; i + 1 < d.size(); ++i)
       EXPECT_FALSE(d[i] == 0x48 && d[i + 1] == 0x49) << l;
   }

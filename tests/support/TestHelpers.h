@@ -46,6 +46,30 @@ inline Bytes HexBytes(const std::string& text, int times = 1) {
   return out;
 }
 
+// The caption channel packet bytes a CDP carries: the two data bytes of each
+// valid DTVCC triple (cc_type 2 or 3) of its cc_data section, which follows
+// the 7-byte header; cc_count is the low 5 bits of the section's second byte.
+inline Bytes DtvccBytes(const Bytes& cdp) {
+  Bytes out;
+  if (cdp.size() < 9) return out;
+  const size_t count = cdp[8] & 0x1F;
+  for (size_t i = 0; i < count && 9 + 3 * i + 2 < cdp.size(); ++i) {
+    const uint8_t* t = &cdp[9 + 3 * i];
+    if ((t[0] & 0x04) && (t[0] & 0x03) >= 2) out.insert(out.end(), t + 1, t + 3);
+  }
+  return out;
+}
+
+// The CDP of a capture line "... cdp=9669...": its hex, two digits a byte.
+inline Bytes CaptureCdp(const std::string& line) {
+  Bytes out;
+  const size_t at = line.find("cdp=");
+  if (at == std::string::npos) return out;
+  for (size_t i = at + 4; i + 1 < line.size(); i += 2)
+    out.push_back(static_cast<uint8_t>(std::stoul(line.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
 // The parts one after another.
 inline Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes out;
