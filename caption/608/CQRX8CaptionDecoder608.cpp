@@ -8,10 +8,9 @@
 
 #include "caption/608/QRX8Caption608Codes.h"
 #include "caption/608/QRX8Caption608Font.h"
+#include "caption/608/QRX8Caption608Trace.h"
 
 namespace {
-
-const uint32_t kTrace608 = 0x10;  // 608 data: trace of every pair, screen dumps
 
 // Frame-buffer formats (the card's numbering).
 const int kFormat8BitYCbCr = 1;  // 4:2:2, Cb Y Cr Y: the only one glyphs are drawn in
@@ -305,25 +304,10 @@ int CQRX8CaptionDecoder608::DecodeChannelPair(uint8_t c1, uint8_t c2, int field,
   last = control && !duplicate ? code : 0;
 
   if ((debug.debugFlags & kTrace608) != 0 && debug.IsOn(kTrace608)) {
-    const char* name = GetChannelName(channel);
-    const char* dup = duplicate ? "(Duplicate)" : "";
-    if (!parityGood) {
-      debug.Emit(kTrace608, "   Field %d [%s]: 0x%02x  0x%02x  - Parity Bad!\n", field, name, c1,
-                 c2);
-    } else if (control && b2 >= 0x40) {
-      debug.Emit(kTrace608, "   Field %d [%s]: 0x%02x  0x%02x  %s Row %d Col %d %s  %s\n", field,
-                 name, b1, b2, description, decoder.GetRow(), decoder.GetColumn(),
-                 (b2 & 1) ? "(underline)" : "", dup);
-    } else if (b1 > 0x1F && b2 > 0x1F) {
-      debug.Emit(kTrace608, "   Field %d [%s]: %c  %c\n", field, name, b1, b2);
-    } else if (b1 > 0x1F && b2 == 0) {
-      debug.Emit(kTrace608, "   Field %d [%s]: %c  0x%02x\n", field, name, b1, b2);
-    } else if (b1 == 0 && b2 == 0) {
-      debug.Emit(kTrace608, "   Field %d [%s]: 0x%02x  0x%02x\n", field, name, b1, b2);
-    } else {
-      debug.Emit(kTrace608, "   Field %d [%s]: 0x%02x  0x%02x  %s  %s\n", field, name, b1, b2,
-                 description, dup);
-    }
+    TraceCaption608Pair(debug,
+                        {field, GetChannelName(channel), c1, c2, parityGood, b1, b2, description,
+                         decoder.GetRow(), decoder.GetColumn(), duplicate},
+                        true);
   }
   if (dump && (debug.debugFlags & kTrace608) != 0 && channel == displayChannel) DebugDumpScreen();
   return 1;

@@ -3,11 +3,10 @@
 #include <cstdio>
 
 #include "caption/608/QRX8Caption608Codes.h"
+#include "caption/608/QRX8Caption608Trace.h"
 #include "platform/kr9/QRX8CaptionRegisters.h"
 
 namespace {
-
-const uint32_t kTrace608 = 0x10;  // 608 data: trace of every pair, screen dumps
 
 // A line-21 byte is good when its eight bits hold an odd number of ones.
 bool ByteParityGood(uint8_t b) { return (__builtin_popcount(b) & 1) != 0; }
@@ -189,9 +188,10 @@ int CQRX8CaptionTranslator608to708::Parse608CCData(uint8_t c1, uint8_t c2, int f
 
 void CQRX8CaptionTranslator608to708::TraceParityBad(int field, int channel, uint8_t c1,
                                                     uint8_t c2) {
-  if (debug.debugFlags & kTrace608)
-    debug.Emit(kTrace608, "   Field %d [%s]: 0x%02x  0x%02x  - Parity Bad!\n", field,
-               GetChannelName(channel), c1, c2);
+  if (debug.debugFlags & kTrace608) {
+    TraceCaption608Pair(debug, {field, GetChannelName(channel), c1, c2, false, 0, 0, "", 0, 0, false},
+                        false);
+  }
 }
 
 int CQRX8CaptionTranslator608to708::Parse608ChannelData(uint8_t c1, uint8_t c2, int field,
@@ -230,23 +230,10 @@ int CQRX8CaptionTranslator608to708::Parse608ChannelData(uint8_t c1, uint8_t c2, 
   last = control && !duplicate ? code : 0;
 
   if (debug.debugFlags & kTrace608) {
-    const char* name = GetChannelName(channel);
-    const char* dup = duplicate ? "(Duplicate)" : "";
-    if (!parityGood) {
-      debug.Emit(kTrace608, "   Field %d [%s]: 0x%02x  0x%02x  - Parity Bad!\n", field, name, c1,
-                 c2);
-    } else if (control && b2 >= 0x40) {
-      debug.Emit(kTrace608, "   Field %d [%s]: 0x%02x  0x%02x  %s Row %d Col %d %s  %s\n", field,
-                 name, b1, b2, description, channels[channel].GetRow(),
-                 channels[channel].GetColumn(), (b2 & 1) ? "(underline)" : "", dup);
-    } else if (b1 > 0x1F && b2 > 0x1F) {
-      debug.Emit(kTrace608, "   Field %d [%s]: %c  %c\n", field, name, b1, b2);
-    } else if (b1 > 0x1F && b2 == 0) {
-      debug.Emit(kTrace608, "   Field %d [%s]: %c  0x%02x\n", field, name, b1, b2);
-    } else if (b1 != 0 || b2 != 0) {
-      debug.Emit(kTrace608, "   Field %d [%s]: 0x%02x  0x%02x  %s  %s\n", field, name, b1, b2,
-                 description, dup);
-    }
+    TraceCaption608Pair(debug,
+                        {field, GetChannelName(channel), c1, c2, parityGood, b1, b2, description,
+                         channels[channel].GetRow(), channels[channel].GetColumn(), duplicate},
+                        false);
   }
   return 1;
 }

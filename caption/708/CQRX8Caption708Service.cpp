@@ -283,6 +283,52 @@ void Marks(uint8_t bitmap, char out[8]) {
   }
 }
 
+// The line of an EXT1 command: the code set the byte after EXT1 names, the
+// command's bytes as many as that code takes, and its name.
+void PrintExt1Command(const CQRX8CaptionDebug& d, uint32_t c, const uint8_t* data) {
+  const uint8_t b1 = data[1];
+  const cc708::CodeRange& x = cc708::Ext1CodeOf(b1);
+  const char* ext1 = x.name;
+  const uint8_t e = cc708::kEXT1;
+  if (x.set == cc708::kC2 && x.length == 2) {
+    d.Print(c, "         0x%02x 0x%02x: C2 Data - [%s], ???  (2-byte code)\n", e, b1, ext1);
+  } else if (x.set == cc708::kC2 && x.length == 3) {
+    d.Print(c, "         0x%02x 0x%02x 0x%02x: C2 Data - [%s], ??? ???  (3-byte code)\n", e,
+            b1, data[2], ext1);
+  } else if (x.set == cc708::kC2 && x.length == 4) {
+    d.Print(c,
+            "         0x%02x 0x%02x 0x%02x 0x%02x: C2 Data - [%s], ??? ??? ??? (4-byte code)\n",
+            e, b1, data[2], data[3], ext1);
+  } else if (x.set == cc708::kC2) {
+    d.Print(c,
+            "         0x%02x 0x%02x 0x%02x 0x%02x 0x%02x: C2 Data - [%s], ??? ??? ??? ??? "
+            "(5-byte code)\n",
+            e, b1, data[2], data[3], data[4], ext1);
+  } else if (x.set == cc708::kG2) {
+    d.Print(c, "         0x%02x 0x%02x: G2 Data - [%s], %s  (2-byte code)\n", e, b1, ext1,
+            G2Name(b1));
+  } else if (x.set == cc708::kC3 && x.length == 6) {
+    d.Print(c,
+            "         0x%02x 0x%02x 0x%02x 0x%02x 0x%02x 0x%02x: C3 Data - [%s], ??? ??? ??? "
+            "??? ??? (6-byte code)\n",
+            e, b1, data[2], data[3], data[4], data[5], ext1);
+  } else if (x.set == cc708::kC3 && x.length == 7) {
+    d.Print(c,
+            "         0x%02x 0x%02x 0x%02x 0x%02x 0x%02x 0x%02x 0x%02x: C3 Data - [%s], ??? "
+            "??? ??? ??? ??? ??? (7-byte code)\n",
+            e, b1, data[2], data[3], data[4], data[5], data[6], ext1);
+  } else if (x.set == cc708::kC3) {
+    d.Print(c,
+            "         0x%02x 0x%02x 0x%02x: C3 Data - [%s], ??? ??? variable length (type %d: "
+            "%d data bytes) code\n",
+            e, b1, data[2], ext1, cc708::VariableType(data[2]),
+            cc708::VariableDataCount(data[2]));
+  } else {
+    d.Print(c, "         0x%02x 0x%02x: G3 Data - [%s], %s  (2-byte code)\n", e, b1, ext1,
+            b1 == 0xA0 ? "CC" : "???");
+  }
+}
+
 }  // namespace
 
 int CQRX8Caption708Service::DebugParseCommand(const uint8_t* data, int size) {
@@ -294,47 +340,7 @@ int CQRX8Caption708Service::DebugParseCommand(const uint8_t* data, int size) {
   const uint8_t b0 = data[0];
   const char* ind = "                                  ";
   if (b0 == cc708::kEXT1) {
-    const uint8_t b1 = data[1];
-    const cc708::CodeRange& x = cc708::Ext1CodeOf(b1);
-    const char* ext1 = x.name;
-    const uint8_t e = cc708::kEXT1;
-    if (x.set == cc708::kC2 && x.length == 2) {
-      d.Print(c, "         0x%02x 0x%02x: C2 Data - [%s], ???  (2-byte code)\n", e, b1, ext1);
-    } else if (x.set == cc708::kC2 && x.length == 3) {
-      d.Print(c, "         0x%02x 0x%02x 0x%02x: C2 Data - [%s], ??? ???  (3-byte code)\n", 0x10,
-              b1, data[2], ext1);
-    } else if (x.set == cc708::kC2 && x.length == 4) {
-      d.Print(c,
-              "         0x%02x 0x%02x 0x%02x 0x%02x: C2 Data - [%s], ??? ??? ??? (4-byte code)\n",
-              e, b1, data[2], data[3], ext1);
-    } else if (x.set == cc708::kC2) {
-      d.Print(c,
-              "         0x%02x 0x%02x 0x%02x 0x%02x 0x%02x: C2 Data - [%s], ??? ??? ??? ??? "
-              "(5-byte code)\n",
-              e, b1, data[2], data[3], data[4], ext1);
-    } else if (x.set == cc708::kG2) {
-      d.Print(c, "         0x%02x 0x%02x: G2 Data - [%s], %s  (2-byte code)\n", e, b1, ext1,
-              G2Name(b1));
-    } else if (x.set == cc708::kC3 && x.length == 6) {
-      d.Print(c,
-              "         0x%02x 0x%02x 0x%02x 0x%02x 0x%02x 0x%02x: C3 Data - [%s], ??? ??? ??? "
-              "??? ??? (6-byte code)\n",
-              e, b1, data[2], data[3], data[4], data[5], ext1);
-    } else if (x.set == cc708::kC3 && x.length == 7) {
-      d.Print(c,
-              "         0x%02x 0x%02x 0x%02x 0x%02x 0x%02x 0x%02x 0x%02x: C3 Data - [%s], ??? "
-              "??? ??? ??? ??? ??? (7-byte code)\n",
-              e, b1, data[2], data[3], data[4], data[5], data[6], ext1);
-    } else if (x.set == cc708::kC3) {
-      d.Print(c,
-              "         0x%02x 0x%02x 0x%02x: C3 Data - [%s], ??? ??? variable length (type %d: "
-              "%d data bytes) code\n",
-              e, b1, data[2], ext1, cc708::VariableType(data[2]),
-              cc708::VariableDataCount(data[2]));
-    } else {
-      d.Print(c, "         0x%02x 0x%02x: G3 Data - [%s], %s  (2-byte code)\n", e, b1, ext1,
-              b1 == 0xA0 ? "CC" : "???");
-    }
+    PrintExt1Command(d, c, data);
     return length;
   }
   const cc708::CodeRange& code = cc708::CodeOf(b0);

@@ -211,6 +211,45 @@ void Close(SplitCdp* c) {
   c->bytes[c->size - 1] = cdp::PacketChecksum(sum);
 }
 
+// The cc_data section at *position shared out between the two CDPs, each
+// with room for half the triples: a 608 pair goes to its own field's CDP, a
+// DTVCC triple to the first while it has room, else to the second. A section
+// whose triples run past the CDP goes out empty. *position moves past the
+// bytes read.
+void SplitCCData(const uint8_t* in, int n, int* position, SplitCdp* a, SplitCdp* b) {
+  int& i = *position;
+  if (!(i < n && in[i] == cdp::kCCDataSectionId && i + 2 <= n)) return;
+  a->Put(cdp::kCCDataSectionId);
+  b->Put(cdp::kCCDataSectionId);
+  const int countA = a->size, countB = b->size;
+  a->Put(cdp::CCCountByte(0));
+  b->Put(cdp::CCCountByte(0));
+  const int c = cdp::CCCount(in[i + 1]);
+  i += 2;
+  // Room per side; a 608 pair always goes to its own field's side.
+  int roomA = c / 2, roomB = c - c / 2;
+  int takenA = 0, takenB = 0;
+  if (cdp::SectionFits(i - 2, cdp::CCDataSectionSize(c), n)) {
+    for (int k = 0; k < c; k++, i += cdp::kCCDataEntrySize) {
+      const int type = cdp::TripleType(in[i]);
+      const bool dtvcc = type == cdp::kDtvccData || type == cdp::kDtvccStart;
+      const bool toA = type == cdp::kNtscField1 || (dtvcc && roomA > 0);
+      const bool toB = !toA && (type == cdp::kNtscField2 || roomB > 0);
+      if (toA) {
+        a->Put(in + i, cdp::kCCDataEntrySize);
+        roomA--;
+        takenA++;
+      } else if (toB) {
+        b->Put(in + i, cdp::kCCDataEntrySize);
+        roomB--;
+        takenB++;
+      }
+    }
+  }
+  a->bytes[countA] = cdp::CCCountByte(takenA);
+  b->bytes[countB] = cdp::CCCountByte(takenB);
+}
+
 }  // namespace
 
 int CQRX8CaptionTranslator708to708::SplitSMPTE334AncPacket(int bufferNumber) {
@@ -237,37 +276,7 @@ int CQRX8CaptionTranslator708to708::SplitSMPTE334AncPacket(int bufferNumber) {
     b.Put(in + i, cdp::kTimeCodeSectionSize);
     i += cdp::kTimeCodeSectionSize;
   }
-  if (i < n && in[i] == cdp::kCCDataSectionId && i + 2 <= n) {
-    a.Put(cdp::kCCDataSectionId);
-    b.Put(cdp::kCCDataSectionId);
-    const int countA = a.size, countB = b.size;
-    a.Put(cdp::CCCountByte(0));
-    b.Put(cdp::CCCountByte(0));
-    const int c = cdp::CCCount(in[i + 1]);
-    i += 2;
-    // Room per side; a 608 pair always goes to its own field's side.
-    int roomA = c / 2, roomB = c - c / 2;
-    int takenA = 0, takenB = 0;
-    if (cdp::SectionFits(i - 2, cdp::CCDataSectionSize(c), n)) {
-      for (int k = 0; k < c; k++, i += cdp::kCCDataEntrySize) {
-        const int type = cdp::TripleType(in[i]);
-        const bool dtvcc = type == cdp::kDtvccData || type == cdp::kDtvccStart;
-        const bool toA = type == cdp::kNtscField1 || (dtvcc && roomA > 0);
-        const bool toB = !toA && (type == cdp::kNtscField2 || roomB > 0);
-        if (toA) {
-          a.Put(in + i, cdp::kCCDataEntrySize);
-          roomA--;
-          takenA++;
-        } else if (toB) {
-          b.Put(in + i, cdp::kCCDataEntrySize);
-          roomB--;
-          takenB++;
-        }
-      }
-    }
-    a.bytes[countA] = cdp::CCCountByte(takenA);
-    b.bytes[countB] = cdp::CCCountByte(takenB);
-  }
+  SplitCCData(in, n, &i, &a, &b);
   if (i < n && in[i] == cdp::kSvcInfoSectionId && i + 2 <= n) {
     const int length = cdp::SvcInfoSectionSize(in[i + 1] & cdp::kSvcCountMask);
     if (cdp::SectionFits(i, length, n)) {

@@ -221,7 +221,8 @@ TEST(CaptionDecoder608, FontTable) {
 // The asterisk and the em dash are stored as codes of their own, not as the
 // accented letters of the basic set their look-alikes would be (0x2A a acute,
 // 0x5F o acute): the screen shows their own glyphs, and the console dump
-// still shows the look-alikes.
+// still shows the look-alikes. The broken bar shares the pipe's look-alike
+// but not its glyph.
 TEST(CaptionDecoder608, ExtendedCharactersAreDrawnAsThemselves) {
   TestDecoder d;
   Feed(d, {{0x14, 0x29}, {0x11, 0x40}});  // RDC, PAC row 1 column 1
@@ -229,6 +230,10 @@ TEST(CaptionDecoder608, ExtendedCharactersAreDrawnAsThemselves) {
   Feed(d, {{0x12, 0x28}});  // asterisk over the x
   FeedText(d, "y");
   Feed(d, {{0x12, 0x2A}});  // em dash over the y
+  FeedText(d, "x");
+  Feed(d, {{0x13, 0x2E}});  // pipe
+  FeedText(d, "y");
+  Feed(d, {{0x13, 0x37}});  // broken bar
   Frame f(720, 486, 1440);
   ASSERT_EQ(1, d.RenderCaptionScreen(f.data(), &f.raster, kFormat, 1440));
   // Foreground (white, Y 180) of the 16 font pixels of a cell, as glyph rows:
@@ -260,10 +265,24 @@ TEST(CaptionDecoder608, ExtendedCharactersAreDrawnAsThemselves) {
   }
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(star[7 - k], star[7 + k]) << k;
 
+  // The pipe is one unbroken stroke; the broken bar is the same stroke with
+  // a gap at mid height, so two runs of rows.
+  auto runs = [](const std::vector<uint16_t>& rows) {
+    int n = 0;
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (rows[r] != 0 && (r == 0 || rows[r - 1] == 0)) ++n;
+    return n;
+  };
+  const std::vector<uint16_t> pipe = drawn(3);
+  const std::vector<uint16_t> broken = drawn(4);
+  EXPECT_EQ(1, runs(pipe));
+  EXPECT_EQ(2, runs(broken));
+  for (int r = 0; r < 18; ++r) EXPECT_TRUE(broken[r] == 0 || broken[r] == pipe[r]) << r;
+
   testing::internal::CaptureStdout();
   d.DebugDumpScreen();
   const std::string dump = testing::internal::GetCapturedStdout();
-  EXPECT_NE(std::string::npos, dump.find("|*_" + std::string(30, ' ') + "|"));
+  EXPECT_NE(std::string::npos, dump.find("|*_||" + std::string(28, ' ') + "|"));
 }
 
 // A glyph drawn on one background and then another shows the second.

@@ -430,6 +430,30 @@ TEST_F(DecoderTest, ServiceInfoSections) {
   EXPECT_EQ("AddServiceBlockToQueue: ERROR -  Queue Full!\n", said.substr(0, said.find('\n') + 1));
 }
 
+// The service information is taken only with a byte behind its entries,
+// where a whole CDP has its footer. Here the count byte claims a second
+// entry that runs into the footer: ending with the CDP it is refused, one
+// byte short of the end it is taken.
+TEST_F(DecoderTest, ServiceInfoNeedsAByteBehindItsEntries) {
+  const struct {
+    const char* body;
+    int parsed;
+    const char* gathered;
+  } cases[] = {
+      {"73 E2 C1 65 6E 67 C1 3F FF C5 66 72", 0, "      bChange: true\n      Services:\n"},
+      {"73 E2 C1 65 6E 67 C1 3F FF C5 66 72 61", 1,
+       "      bChange: true\n      Services:\n         01: active  'eng'  digitalCC  \n"
+       "         05: active  'fra'   EasyReader \n"},  // 74 80: not digital, easy reader
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    int parsed = -1;
+    EXPECT_EQ("", Parse(Cdp(0x8001, HexBytes(c.body)), &parsed));
+    EXPECT_EQ(c.parsed, parsed);
+    EXPECT_EQ(c.gathered, PendingServiceInfo());
+  }
+}
+
 TEST_F(DecoderTest, LineTwentyOneFieldIsKept) {
   int parsed = -1;
   // Two line-21 entries: CC3 on field 2 (number 2), CC1 on field 1 (number 1).

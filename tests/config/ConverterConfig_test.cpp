@@ -297,6 +297,68 @@ TEST_F(ConverterStartUpTest, AFailedReadOfTheSwitchIsAskedAgainNotTakenAsOff) {
   EXPECT_EQ(1u, Count(err, "MQClient - configuration queue lost (errno ")) << err;
 }
 
+// A late answer to an earlier request (a manager answering a read twice, or
+// one it had before the link was lost) stands ahead of the answer to the
+// current read: an answer to an older request number is never taken for it,
+// at start-up nor in the re-read after a re-open. The test answers the reads
+// itself.
+TEST_F(ConverterStartUpTest, ALateAnswerToAnEarlierRequestIsNotTakenForTheCurrentRead) {
+  const int managerQ = ManagerQueue();
+  // The converter's next read, of param: its request ID.
+  auto nextRead = [&](int param) {
+    std::vector<int32_t> read;
+    const auto t0 = Clock::now();
+    while ((read = TakeWords(managerQ)).empty() && MsSince(t0) < 3000)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(6u, read.size());
+    if (read.size() != 6) return -1;
+    EXPECT_EQ(param, read[2]);
+    return read[4];
+  };
+  auto answer = [&](int param, int request, int value) {
+    return Send(ClientQueue(4), 10, {0, param, value, request, 1, 0});
+  };
+  const int mode = eParamID_Virtual_UpDownCross;
+  const int on = eParamID_ClosedCaptionEnable;
+  CaptureStderr();
+  std::atomic<int> started{-2};
+  std::thread converter([&] { started = CaptionConverterStart(); });
+  const int modeRead = nextRead(mode);
+  ASSERT_TRUE(answer(mode, modeRead, 3));
+  const int switchRead = nextRead(on);
+  ASSERT_TRUE(answer(mode, modeRead, 0));  // the mode's read answered again, late
+  ASSERT_TRUE(answer(on, switchRead, 1));
+  const auto t0 = Clock::now();
+  while (started == -2 && MsSince(t0) < 3000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (started == -2) msgctl(ClientQueue(4), IPC_RMID, nullptr);  // frees the waiting read
+  converter.join();
+  ASSERT_EQ(1, started.load());
+  EXPECT_EQ(1, g_captionState.translateEnable);
+  const int32_t cardMode = g_captionState.conversionMode;
+  ASSERT_NE(4, cardMode);
+
+  // The link goes and comes back; the mode was set to 4 meanwhile.
+  ASSERT_EQ(0, msgctl(ClientQueue(4), IPC_RMID, nullptr));
+  for (int i = 0; i < 1000 && Waiting(managerQ) < 2; ++i) {
+    GetUIStatus(&g_captionState);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const int modeReRead = nextRead(mode);
+  const int switchReRead = nextRead(on);
+  ASSERT_TRUE(answer(mode, modeRead, 5));  // the start-up read's, later still
+  ASSERT_TRUE(answer(mode, modeReRead, 4));
+  ASSERT_TRUE(answer(on, switchReRead, 1));
+  for (int i = 0; i < 20; ++i) GetUIStatus(&g_captionState);
+  const std::string err = GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("g_captionState.translateEnable is 1\n"));
+  EXPECT_EQ(1u, Count(err, "MQClient - configuration queue reopened\n")) << err;
+  EXPECT_EQ(1u, Count(err, "#GetUIStatus - ")) << err;
+  EXPECT_EQ(1u, Count(err, "#GetUIStatus - eUpDownCross_t changed to 4\n")) << err;
+  EXPECT_EQ(4, g_captionState.conversionMode);
+  EXPECT_EQ(1, g_captionState.translateEnable);
+  EXPECT_EQ(0u, Waiting(ClientQueue(4)));  // every answer taken
+}
+
 // A second local user makes both queues open to all before the converter
 // and the manager start, and answers the converter's reads with the switch
 // off. The converter uses neither queue, takes no answer from them and waits

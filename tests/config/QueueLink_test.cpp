@@ -18,6 +18,7 @@
 
 #include "classes/config/MQClient.h"
 #include "classes/config/MQFactory.h"
+#include "classes/config/StringValue.h"
 #include "classes/config/serialization/IPCDeSerializer.h"
 #include "tests/support/QueueFixture.h"
 
@@ -128,13 +129,16 @@ TEST_F(QueueLinkTest, AnotherUserCanNeitherReadNorSend) {
   EXPECT_EQ(0u, Waiting(managerQ));
 }
 
-// Another local user (nobody) makes the queues first, before the converter
-// and the manager start. Neither uses a queue whose permission bits grant
-// more than the built mode, nor one whose owner or maker is another user
-// outside this process's groups, also when its maker handed it to root
-// afterwards (IPC_SET leaves the maker able to read and send).
+// Someone makes the queues first, before the converter and the manager
+// start. Neither uses a queue whose permission bits grant more than the
+// built mode, whoever made it (this user, or another in this process's
+// groups), nor one whose owner or maker is another user outside those
+// groups, also when its maker handed it to root afterwards (IPC_SET leaves
+// the maker able to read and send).
 struct StrangerQueue {
   const char* name;
+  int makerUid;       // the user and group that make it, -1: this process's own
+  int makerGid;
   int mode;           // made with
   int handedToUid;    // then IPC_SET to this owner, -1: kept
   int handedToGid;
@@ -145,15 +149,19 @@ void PrintTo(const StrangerQueue& c, std::ostream* os) { *os << c.name; }
 
 class StrangerQueueTest : public QueueLinkTest, public testing::WithParamInterface<StrangerQueue> {};
 
-TEST_P(StrangerQueueTest, AQueueMadeByAnotherUserIsNotUsed) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+TEST_P(StrangerQueueTest, AQueueOpenToMoreOrMadeByAStrangerIsNotUsed) {
   const StrangerQueue& c = GetParam();
+  if (c.makerUid >= 0 && geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   const key_t keyOf[2] = {keys.KeyOf(keys.PathOf(MQKeyScheme::ManagerKeyFile())),
                           keys.KeyOf(keys.PathOf(MQKeyScheme::ClientKeyFile(4)))};
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+    if (c.makerUid >= 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(c.makerGid)) != 0 ||
+         setuid(static_cast<uid_t>(c.makerUid)) != 0)) {
+      _exit(10);
+    }
     for (key_t key : keyOf) {
       const int q = msgget(key, IPC_CREAT | IPC_EXCL | c.mode);
       if (q == -1) _exit(11);
@@ -194,10 +202,12 @@ TEST_P(StrangerQueueTest, AQueueMadeByAnotherUserIsNotUsed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Strangers, StrangerQueueTest,
-    testing::Values(StrangerQueue{"OpenToAll", 0666, -1, -1, 65534, "666"},
-                    StrangerQueue{"OwnerAndGroup", 0660, -1, -1, 65534, "660"},
-                    StrangerQueue{"HandedToRoot", 0600, 0, 0, 65534, "600"},
-                    StrangerQueue{"HandedToRootsGroup", 0660, 65534, 0, 65534, "660"}),
+    testing::Values(StrangerQueue{"OwnButOpenToAll", -1, -1, 0666, -1, -1, static_cast<int>(geteuid()), "666"},
+                    StrangerQueue{"OurGroupButOpenToAll", 65534, static_cast<int>(getegid()), 0666, -1, -1, 65534,
+                                  "666"},
+                    StrangerQueue{"OwnerAndGroup", 65534, 65534, 0660, -1, -1, 65534, "660"},
+                    StrangerQueue{"HandedToRoot", 65534, 65534, 0600, 0, 0, 65534, "600"},
+                    StrangerQueue{"HandedToRootsGroup", 65534, 65534, 0660, 65534, 0, 65534, "660"}),
     [](const testing::TestParamInfo<StrangerQueue>& info) { return std::string(info.param.name); });
 
 // Without its key file a client has no queue rather than the one of key -1
@@ -333,6 +343,66 @@ INSTANTIATE_TEST_SUITE_P(Fills, UnreadTypeTest,
                          testing::Values(UnreadCase{"Type99", 6, false}, UnreadCase{"EmptyType99", 0, false},
                                          UnreadCase{"BehindAStrayBody", 6, true}),
                          [](const testing::TestParamInfo<UnreadCase>& info) { return std::string(info.param.name); });
+
+// A change can come between the poll's own receives and the drop of a
+// filling queue, and then lies behind what the drop takes: an integer change
+// met there is delivered by that poll, a string change's header is put back
+// for the next poll's stream read. What keeps the poll's receive from the
+// change here is what it drops first: as many type-33 messages of another
+// length as one call drops, or one stream header of another length.
+struct MetByTheDrop {
+  const char* name;
+  bool stringChange;
+};
+void PrintTo(const MetByTheDrop& c, std::ostream* os) { *os << c.name; }
+
+class MetByTheDropTest : public QueueLinkTest, public testing::WithParamInterface<MetByTheDrop> {};
+
+TEST_P(MetByTheDropTest, AChangeTheDropMeetsIsDelivered) {
+  Connect();
+  StartManager();
+  const int q = factory->GetClientQ(kConverter);
+  int sent = 0;
+  while (Send(q, 99, std::vector<int32_t>(6, sent))) ++sent;
+  ASSERT_GT(sent, 600);
+  const int room = 80;  // for the case's messages
+  for (int i = 0; i < room; ++i) ASSERT_FALSE(TakeWords(q, 99).empty());
+  for (int i = 0; i < MQClient::kFillCheckEvery - 1; ++i) {
+    ConfigEvent e;
+    ASSERT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+  }
+  if (GetParam().stringChange) {
+    ASSERT_TRUE(Send(q, 34, {5, 0, 40, 1024, 1, 0, 0x41414141}));
+    ASSERT_TRUE(manager->InjectStream(4, 34, 1, StringValue(0, kSysName, 12, "Rack 3")));
+  } else {
+    for (int i = 0; i < MQClient::kMaxDroppedPerCall; ++i) ASSERT_TRUE(Send(q, 33, {0, kSwitch, 1, 0, 1}));
+    ASSERT_TRUE(manager->InjectIntEvent(4, kSwitch, 0));
+  }
+
+  CaptureStderr();
+  ConfigEvent e;
+  if (GetParam().stringChange) {
+    EXPECT_EQ(0, client->WaitForConfigEvent(&e, 0, 0));
+    EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
+    std::string text;
+    e.GetStrValue(text);
+    EXPECT_EQ("Rack 3", text);
+    EXPECT_EQ(kSysName, e.GetParamID());
+  } else {
+    EXPECT_EQ(1, client->WaitForConfigEvent(&e, 0, 0));
+    EXPECT_EQ(kSwitch, e.GetParamID());
+    EXPECT_EQ(0, e.GetIntValue());
+  }
+  const std::string said = GetCapturedStderr();
+  EXPECT_EQ(1u, Count(said, "MQClient - " + std::to_string(sent - room) +
+                                " unread messages dropped from a filling queue\n"))
+      << said;
+  EXPECT_EQ(0u, Waiting(q));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, MetByTheDropTest,
+                         testing::Values(MetByTheDrop{"Integer", false}, MetByTheDrop{"String", true}),
+                         [](const testing::TestParamInfo<MetByTheDrop>& info) { return std::string(info.param.name); });
 
 // A read sent without waiting (the converter's re-read after a re-open)
 // holds no lock until its answer is taken: the drop of a filling queue

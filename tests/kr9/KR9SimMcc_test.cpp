@@ -111,6 +111,8 @@ TEST(KR9SimMccTest, Errors) {
       {std::string(kHeader) + "00:00:61:00\tT01ZZ\n", "line 7: bad timecode '00:00:61:00'"},
       {std::string(kHeader) + "00:00:01:00\tT01ZZ\n00:00:00:00\tT01ZZ\n",
        "line 8: timecode 00:00:00:00 goes back"},
+      {std::string(kHeader) + "00:00:00:05\tT01ZZ\n00:00:00:04\tT01ZZ\n",
+       "line 8: timecode 00:00:00:04 goes back"},  // one frame back
       // Back behind the line before, though not behind the first: one line
       // mistyped far ahead must not play a day of frames.
       {std::string(kHeader) + "00:00:00:00\tT01ZZ\n23:59:59:00\tT01ZZ\n00:00:00:02\tT01ZZ\n",

@@ -103,6 +103,8 @@ TEST(KR9SimSccTest, Errors) {
       {"Scenarist_SCC V1.0\n00:00:01:40\t9420\n", "line 2: bad timecode '00:00:01:40' at rate 4"},
       {"Scenarist_SCC V1.0\n00:00:02:00\t9420\n00:00:01:00\t9420\n",
        "line 3: timecode 00:00:01:00 goes back"},
+      {"Scenarist_SCC V1.0\n00:00:02:05\t9420\n00:00:02:04\t9420\n",
+       "line 3: timecode 00:00:02:04 goes back"},  // one frame back
       {"Scenarist_SCC V1.0\n00:00:02:00\n", "line 2: timecode 00:00:02:00 without caption words"},
       // Bytes of a damaged file are shown escaped, never cut at a NUL nor
       // sent raw to the console.
