@@ -199,6 +199,7 @@ int CQRX8CaptionDecodeChannel608::InitChannelState() {
   pendingMemory = 0;
   pendingRow = 0;
   pendingColumn = 0;
+  lastColumnMemory = -1;
   EraseMemory(0);
   return EraseMemory(1);
 }
@@ -493,7 +494,9 @@ int CQRX8CaptionDecodeChannel608::Parse608SpecialCharacterCommand(uint8_t c1, ui
   // An extended character follows its basic-set fallback and replaces it.
   DoBackspace();
   Describe(description, e.name);
+  const int m = EditMemory(), row = cursorRow, column = cursorColumn;
   PutChar(e.lookAlike, nullptr);
+  extendedMemory[m][row][column] = static_cast<uint8_t>(set == kExtended1 ? c2 : c2 + 0x40);
   return 1;
 }
 
@@ -550,6 +553,12 @@ int CQRX8CaptionDecodeChannel608::DoResumeCaptionLoading() {
 
 int CQRX8CaptionDecodeChannel608::DoBackspace() {
   ClearPendingAttributes();
+  if (LastColumnWritten()) {
+    // The character just written on column 32 goes; the cursor stays on it.
+    PutChar(0, nullptr);
+    lastColumnMemory = -1;
+    return 1;
+  }
   if (cursorColumn < 2) return 1;
   if (cursorColumn == kColumns) PutChar(0, nullptr);
   MoveColumn(-1);
@@ -559,13 +568,8 @@ int CQRX8CaptionDecodeChannel608::DoBackspace() {
 }
 
 int CQRX8CaptionDecodeChannel608::DoDeleteToEndOfRow() {
-  const int m = EditMemory();
-  CellAttributes word = 0;
-  SetDefaultAttributes(&word);
-  for (int c = cursorColumn; c <= kColumns; ++c) {
-    charMemory[m][cursorRow][c] = 0;
-    attrMemory[m][cursorRow][c] = word;
-  }
+  // Right after a character on column 32 the cursor stands past it.
+  if (!LastColumnWritten()) ClearCells(EditMemory(), cursorRow, cursorColumn, kColumns);
   ClearPendingAttributes();
   return 1;
 }
@@ -624,13 +628,9 @@ int CQRX8CaptionDecodeChannel608::DoCarriageReturn() {
   for (int r = b - n; r <= b - 1; ++r) {
     std::memcpy(&charMemory[m][r][1], &charMemory[m][r + 1][1], kColumns);
     std::memcpy(&attrMemory[m][r][0], &attrMemory[m][r + 1][0], sizeof attrMemory[m][r]);
+    std::memcpy(&extendedMemory[m][r][1], &extendedMemory[m][r + 1][1], kColumns);
   }
-  CellAttributes word = 0;
-  SetDefaultAttributes(&word);
-  for (int c = 0; c <= kColumns; ++c) {
-    charMemory[m][b][c] = 0;
-    attrMemory[m][b][c] = word;
-  }
+  ClearCells(m, b, 0, kColumns);
   SetColumn(1);
   return 1;
 }
@@ -658,6 +658,8 @@ int CQRX8CaptionDecodeChannel608::EraseMemory(int memory) {
   CellAttributes word = 0;
   SetDefaultAttributes(&word);
   std::memset(charMemory[memory], 0, sizeof charMemory[memory]);
+  std::memset(extendedMemory[memory], 0, sizeof extendedMemory[memory]);
+  if (memory == lastColumnMemory) lastColumnMemory = -1;
   // The rows lie end to end: one run of cells, filled many at a time.
   CellAttributes* const cells = &attrMemory[memory][0][0];
   std::fill(cells, cells + (kRows + 1) * (kColumns + 1), word);
@@ -666,6 +668,7 @@ int CQRX8CaptionDecodeChannel608::EraseMemory(int memory) {
 
 int CQRX8CaptionDecodeChannel608::SetRow(int row) {
   ClearPendingAttributes();
+  lastColumnMemory = -1;
   cursorRow = Clamp(row, 1, kRows);
   return 1;
 }
@@ -677,6 +680,7 @@ int CQRX8CaptionDecodeChannel608::MoveRow(int delta) {
 
 int CQRX8CaptionDecodeChannel608::SetColumn(int column) {
   ClearPendingAttributes();
+  lastColumnMemory = -1;
   cursorColumn = Clamp(column, 1, kColumns);
   return 1;
 }
@@ -693,6 +697,10 @@ int CQRX8CaptionDecodeChannel608::SetCaptionMode(int mode) {
     EraseMemory(1);
     SetColumn(1);
     SetRow(rollUpBaseRow);
+  } else if (IsRollUpMode(mode) && IsRollUpMode(captionMode) && mode < captionMode) {
+    // A smaller roll-up window: the rows above it leave the screen, as
+    // common decoders take them off.
+    for (int r = 1; r <= rollUpBaseRow - mode; ++r) ClearCells(displayedMemory, r, 0, kColumns);
   }
   captionMode = static_cast<QRX8Caption608Mode>(mode);
   return 1;
@@ -709,21 +717,26 @@ void CQRX8CaptionDecodeChannel608::MoveRollUpBaseRow(int baseRow) {
   const int m = displayedMemory;
   uint8_t savedChars[4][kColumns + 1];
   CellAttributes savedAttrs[4][kColumns + 1];
+  uint8_t savedExtended[4][kColumns + 1];
   for (int i = 0; i < depth; ++i) {
     std::memcpy(savedChars[i], charMemory[m][b - i], sizeof savedChars[i]);
     std::memcpy(savedAttrs[i], attrMemory[m][b - i], sizeof savedAttrs[i]);
+    std::memcpy(savedExtended[i], extendedMemory[m][b - i], sizeof savedExtended[i]);
   }
   EraseMemory(m);
   for (int i = 0; i < depth && baseRow - i >= 1; ++i) {
     std::memcpy(charMemory[m][baseRow - i], savedChars[i], sizeof savedChars[i]);
     std::memcpy(attrMemory[m][baseRow - i], savedAttrs[i], sizeof savedAttrs[i]);
+    std::memcpy(extendedMemory[m][baseRow - i], savedExtended[i], sizeof savedExtended[i]);
   }
   rollUpBaseRow = baseRow;
 }
 
 void CQRX8CaptionDecodeChannel608::PutChar(uint8_t code, const CellAttributes* attributes) {
   const int m = EditMemory();
+  const bool last = cursorColumn == kColumns;
   charMemory[m][cursorRow][cursorColumn] = code;
+  extendedMemory[m][cursorRow][cursorColumn] = 0;
   if (attributes != nullptr) {
     SetCellAttributes(cursorRow, cursorColumn, attributes);
   } else if (pendingColumn != 0 && pendingMemory == m && pendingRow == cursorRow &&
@@ -734,7 +747,8 @@ void CQRX8CaptionDecodeChannel608::PutChar(uint8_t code, const CellAttributes* a
     SetDefaultAttributes(&attrMemory[m][cursorRow][cursorColumn]);
   }
   ClearPendingAttributes();
-  if (cursorColumn < kColumns) MoveColumn(1);
+  if (!last) MoveColumn(1);
+  lastColumnMemory = last ? m : -1;
 }
 
 void CQRX8CaptionDecodeChannel608::SetCellAttributes(int row, int column,
@@ -750,6 +764,20 @@ void CQRX8CaptionDecodeChannel608::SetDefaultAttributes(CellAttributes* attribut
 
 const char* CQRX8CaptionDecodeChannel608::GetChannelName() {
   return Caption608ChannelName(channel);
+}
+
+bool CQRX8CaptionDecodeChannel608::LastColumnWritten() {
+  return lastColumnMemory == EditMemory() && cursorColumn == kColumns;
+}
+
+void CQRX8CaptionDecodeChannel608::ClearCells(int m, int row, int from, int to) {
+  CellAttributes word = 0;
+  SetDefaultAttributes(&word);
+  for (int c = from; c <= to; ++c) {
+    charMemory[m][row][c] = 0;
+    attrMemory[m][row][c] = word;
+    extendedMemory[m][row][c] = 0;
+  }
 }
 
 void CQRX8CaptionDecodeChannel608::SetPendingAttributes(const CellAttributes& attributes) {

@@ -87,9 +87,20 @@ class CQRX8CaptionDecodeChannel608 {
   // Forgets the word an indent PAC or background/foreground code left at
   // the cursor cell for the next character.
   void ClearPendingAttributes() { pendingColumn = 0; }
+  // The cursor stays on column 32 after a cell is written there: true while
+  // that cell of the edit memory is the one just written, so that a
+  // backspace clears it alone and DER finds nothing after the cursor.
+  bool LastColumnWritten();
+  // Characters, attribute words and extended characters of cells [from, to]
+  // of a row of memory m back to empty.
+  void ClearCells(int m, int row, int from, int to);
 
   uint8_t charMemory[2][kRows + 1][kColumns + 1];
   CellAttributes attrMemory[2][kRows + 1][kColumns + 1];
+  // The extended character a cell holds, whose code in charMemory is only
+  // its look-alike: its second byte, plus 0x40 for the second set; 0 for
+  // every other cell. The 608-to-708 translator redraws windows from it.
+  uint8_t extendedMemory[2][kRows + 1][kColumns + 1];
   int displayedMemory;
   int cursorRow;
   int cursorColumn;
@@ -105,6 +116,9 @@ class CQRX8CaptionDecodeChannel608 {
   int pendingMemory;
   int pendingRow;
   int pendingColumn;
+  // Memory whose column 32 on the cursor row was the last cell written, with
+  // the cursor still there; -1 once the cursor moves or that memory is erased.
+  int lastColumnMemory;
   CQRX8CaptionDebug debug;
 
  private:

@@ -1,10 +1,12 @@
 #include "caption/608/CQRX8CaptionTranslatorChannel608to708.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "caption/608/QRX8Caption608Codes.h"
 #include "caption/708/QRX8Caption708Codes.h"
 #include "caption/708/QRX8Caption708Framing.h"
+#include "platform/kr9/QRX8Types.h"
 
 namespace {
 
@@ -93,7 +95,8 @@ int CQRX8CaptionTranslatorChannel608to708::Reset() {
   }
   serviceBlockQueue.Clear();
   encoder.Reset();
-  penPastLastCell = false;
+  windowsSent = 0;
+  currentSent = -1;
   // The records are gone, so no later EDM or EOC would remove what is on the
   // downstream screen: clear every window of the service now.
   if (outputEnable != 0 && serviceNumber > 0) Send708DeleteWindows(serviceNumber, 0xFF);
@@ -249,11 +252,15 @@ int CQRX8CaptionTranslatorChannel608to708::GetCurrentEditWindow(int* window, int
     windows[rollUpWindow].windowParameters.visible = 1;
     id = rollUpWindow;
   } else if (mode == kCaptionModePaintOn) {
-    // Paint-on writes into the caption on screen: after roll-up it goes on
-    // in the roll-up window. A pop-on caption, on screen or being built off
-    // it, keeps its window and paint-on takes one of its own beside it: id 0
-    // when that is free.
-    if (!IsWindowDefined(paintOnWindow) && IsWindowDefined(rollUpWindow)) {
+    // Paint-on writes into the displayed memory, so into the caption on
+    // screen: a pop-on caption's window becomes the paint-on window, and
+    // after roll-up paint-on goes on in the roll-up window. A pop-on caption
+    // being built off screen keeps its window; with nothing on screen
+    // paint-on takes a free one.
+    if (!IsWindowDefined(paintOnWindow) && IsWindowShown(displayedPopOnWindow)) {
+      paintOnWindow = displayedPopOnWindow;
+      displayedPopOnWindow = -1;
+    } else if (!IsWindowDefined(paintOnWindow) && IsWindowDefined(rollUpWindow)) {
       paintOnWindow = rollUpWindow;
     } else if (!IsWindowDefined(paintOnWindow)) {
       paintOnWindow = FreeWindow();
@@ -431,38 +438,260 @@ int CQRX8CaptionTranslatorChannel608to708::SendPenState(int window, bool locatio
   return location ? Send708SetPenLocation(serviceNumber, &w.penLocation) : r;
 }
 
-// The 608 cursor stays on column 32 and the next character replaces the one
-// there, but the 708 pen moves on past the window's last cell. Before a
-// character the 608 channel writes over column 32 the pen goes back to that
-// cell. The move is absolute: a 708 backspace is relative and lands on the
-// wrong cell in a decoder that holds its pen on the last column. Before the
-// first character of column 32 the pen is on that cell already, and a move
-// there is sent not at all: many web players take every SetPenLocation as a
-// line break.
-int CQRX8CaptionTranslatorChannel608to708::SendPenToLastColumn(int column) {
-  const int w = GetCurrentWindowId();
-  if (column != kColumns || !penPastLastCell || !IsWindowDefined(w)) return 1;
-  PenLocation& l = windows[w].penLocation;
-  ComputePenLocation(&l, w);
-  l.column = kColumns - 1;
+// The pen of the current window onto the cursor row at a 608 column, when
+// the decoder has it elsewhere. The 608 cursor stays on column 32 and the
+// next character replaces the one there, but the 708 pen moves on past the
+// window's last cell: before a character the 608 channel writes over column
+// 32 the pen goes back to that cell. Moves are absolute: a 708 backspace is
+// relative and lands on the wrong cell in a decoder that holds its pen on
+// the last column. A move onto the cell the pen is on is never sent: many
+// web players take every SetPenLocation as a line break. A text channel
+// only ever needs the move back onto the last cell.
+int CQRX8CaptionTranslatorChannel608to708::SendPenTo(int window, int column) {
+  if (!IsWindowDefined(window)) return 1;
+  const SentPen& at = sent[window];
+  PenLocation l;
+  ComputePenLocation(&l, window);
+  l.column = column - 1;
+  if (IsTextChannel() ? column != kColumns || at.column != kColumns
+                      : at.row == l.row && at.column == l.column)
+    return 1;
+  windows[window].penLocation = l;
   return Send708SetPenLocation(serviceNumber, &l);
 }
 
-// One screen cell for a 608 column: the pen back onto the last cell when it
-// stands past it, then the code.
-int CQRX8CaptionTranslatorChannel608to708::SendCell(int column, uint8_t code, uint8_t extension) {
-  SendPenToLastColumn(column);
-  const int r = SendTranslated(code, extension);
-  penPastLastCell = column == kColumns;
-  return r;
+// One screen cell for a 608 column of the cursor row: the pen onto it, then
+// the code.
+int CQRX8CaptionTranslatorChannel608to708::SendCell(int window, int column, uint8_t code,
+                                                    uint8_t extension) {
+  SendPenTo(window, column);
+  return SendTranslated(code, extension);
+}
+
+// ---- the window of the memory 608 writes into ----
+
+// The window that stands for the caption channel's edit memory, or -1. In
+// paint-on mode that is the window on screen, a pop-on caption's or a
+// roll-up caption's, when there is one. With `define`, a memory no window
+// stands for gets one at the cursor row, its definition and pen sent: hidden
+// in pop-on mode, shown in the others.
+int CQRX8CaptionTranslatorChannel608to708::EditWindow(bool define) {
+  const int mode = captionMode;
+  int w = GetCurrentWindowId();
+  if (mode == kCaptionModePopOn && IsWindowDefined(w) && !IsWindowShown(w)) return w;
+  if (IsRollUpMode(mode) && IsWindowDefined(w)) return w;
+  if (mode == kCaptionModePaintOn &&
+      (IsWindowDefined(w) || IsWindowShown(displayedPopOnWindow) || IsWindowDefined(rollUpWindow)))
+    return GetCurrentEditWindow(&w, mode, nullptr) ? w : -1;
+  if (!define || (mode != kCaptionModePopOn && mode != kCaptionModePaintOn && !IsRollUpMode(mode)))
+    return -1;
+  int newly = 0;
+  if (!GetCurrentEditWindow(&w, mode, &newly) || !IsWindowDefined(w)) return -1;
+  return newly ? DefineAtCursor(w) : w;
+}
+
+// The definition of a window no preamble address code placed: one row on
+// the cursor row (the depth rows ending at the base row in roll-up), with
+// the pen at the cursor.
+int CQRX8CaptionTranslatorChannel608to708::DefineAtCursor(int window) {
+  CaptionWindowInfo& info = windows[window];
+  WindowParameters& p = info.windowParameters;
+  if (IsRollUpMode(captionMode)) {
+    p.rowCount = RollUpRows();
+    p.anchorV = rollUpBaseRow * 100 / 15 - 1;
+  } else {
+    p.rowCount = 1;
+    p.anchorV = (cursorRow - 1) * 5;
+  }
+  ComputePenAttributes(&info.penAttributes);
+  ComputePenColor(&info.penColor);
+  ComputePenLocation(&info.penLocation, window);
+  Send708DefineWindow(serviceNumber, window, &p);
+  SendPenState(window, true);
+  return window;
+}
+
+// The rows of the roll-up window: the depth, or fewer when the base row is
+// too high for it, as the 608 memory then keeps fewer.
+int CQRX8CaptionTranslatorChannel608to708::RollUpRows() {
+  const int depth = IsRollUpMode(captionMode) ? static_cast<int>(captionMode) : 1;
+  return depth < rollUpBaseRow ? depth : rollUpBaseRow;
+}
+
+// Makes a defined window cover the cursor row: a roll-up window the depth
+// rows ending at the base row; a pop-on or paint-on window grows down to
+// the row, or, holding text, is drawn again from the row when the row is
+// above it (its rows move with its top); an empty one just moves there.
+void CQRX8CaptionTranslatorChannel608to708::PlaceWindow(int window) {
+  WindowParameters& p = windows[window].windowParameters;
+  if (IsRollUpMode(captionMode)) {
+    const int rows = RollUpRows();
+    const int anchor = rollUpBaseRow * 100 / 15 - 1;
+    if (p.anchorPt == 6 && p.relativePos == 1 && p.anchorV == anchor && p.rowCount == rows) return;
+    if (p.rowCount != rows) {
+      RedrawWindow(window, rollUpBaseRow - rows, rows, true);
+      return;
+    }
+    p.anchorPt = 6;
+    p.relativePos = 1;
+    p.anchorV = anchor;
+    Send708DefineWindow(serviceNumber, window, &p);
+    return;
+  }
+  const int row = cursorRow - 1;
+  const int top = GetWindowTopRow(window);
+  const int bottom = top + p.rowCount - 1;
+  if (row >= top && row <= bottom) return;
+  if (row < top && WindowHasText(window)) {
+    RedrawWindow(window, row, bottom - row + 1, false);
+    return;
+  }
+  const bool grow = row > bottom && WindowHasText(window);
+  p.anchorPt = 0;
+  p.relativePos = 0;
+  p.anchorV = (grow ? top : row) * 5;
+  p.rowCount = grow ? row - top + 1 : 1;
+  p.penStyleID = 0;
+  Send708DefineWindow(serviceNumber, window, &p);
+}
+
+// Before a command that acts on the memory 608 writes into: its window
+// defined (when `define`), covering the cursor row, the current window, and
+// its pen style that of the cursor when the window was made current. The
+// window, or -1 when there is none. A text channel's window is used as it is.
+int CQRX8CaptionTranslatorChannel608to708::PrepareWindow(bool define) {
+  if (IsTextChannel()) return IsWindowDefined(textWindow) ? textWindow : -1;
+  const int w = EditWindow(define);
+  if (w < 0) return -1;
+  const bool switched = currentSent != w;
+  PlaceWindow(w);
+  if (currentSent != w) Send708SetCurrentWindow(serviceNumber, w);
+  if (switched) SendStyleAt(w, EditMemory(), cursorRow, cursorColumn);
+  return w;
+}
+
+// ---- redrawing a window from the 608 memory ----
+
+CellAttributes CQRX8CaptionTranslatorChannel608to708::WordAt(int memory, int row, int column) {
+  for (int c = column; c >= 0; --c)
+    if (attrMemory[memory][row][c] & cell_attr::kExplicit) return attrMemory[memory][row][c];
+  CellAttributes word = 0;
+  SetDefaultAttributes(&word);
+  return word | cell_attr::kExplicit;
+}
+
+void CQRX8CaptionTranslatorChannel608to708::PenStyleOf(CellAttributes word, PenAttributes* a,
+                                                       PenColor* c) {
+  InitPenAttributes(a, captionMode);
+  a->italics = (word & cell_attr::kItalics) ? 1 : 0;
+  a->underline = (word & cell_attr::kUnderline) ? 1 : 0;
+  const uint32_t opacity = cell_attr::Opacity(word);
+  SetColor(&c->foreground, static_cast<int>(cell_attr::Foreground(word)),
+           (word & cell_attr::kFlash) ? 1 : 0);  // flash
+  SetColor(&c->background, static_cast<int>(cell_attr::Background(word)),
+           opacity == kOpacity608SemiTransparent ? 2
+           : opacity == kOpacity608Transparent   ? 3
+                                                 : 0);
+  c->edge = c->foreground;
+}
+
+// The pen style of a cell of the memory, sent where the window's pen has
+// another. The cell of a mid-row code or Flash On shows as a space in the
+// style before it, as the incremental translation sends it.
+void CQRX8CaptionTranslatorChannel608to708::SendStyleAt(int window, int memory, int row,
+                                                        int column) {
+  const bool placeholder = charMemory[memory][row][column] == kCode608Placeholder;
+  CaptionWindowInfo& info = windows[window];
+  PenStyleOf(WordAt(memory, row, placeholder ? column - 1 : column), &info.penAttributes,
+             &info.penColor);
+  const SentPen& s = sent[window];
+  if (!s.hasAttributes || std::memcmp(&s.attributes, &info.penAttributes, sizeof s.attributes))
+    Send708SetPenAttributes(serviceNumber, &info.penAttributes);
+  if (!s.hasColor || std::memcmp(&s.color, &info.penColor, sizeof s.color))
+    Send708SetPenColor(serviceNumber, &info.penColor);
+}
+
+// Draws a window again from the 608 memory it stands for as the screen rows
+// [top, top + rows): a 708 window keeps its text by window row, so a window
+// whose top or row count changes keeps no row where the 608 screen has it.
+// The window is defined and cleared, each row with text written with its
+// pen moves and styles, then the pen goes back to the 608 cursor. The
+// commands go out packed a few to a block, so that a whole screen fits the
+// service-block queue.
+int CQRX8CaptionTranslatorChannel608to708::RedrawWindow(int window, int top, int rows,
+                                                        bool rollUp) {
+  const int m = EditMemory();
+  // The window takes in every row of the memory that holds text.
+  int first = top, last = top + rows - 1;
+  for (int r = 1; r <= kRows && !rollUp; ++r) {
+    for (int c = 1; c <= kColumns; ++c) {
+      if (charMemory[m][r][c] == 0) continue;
+      if (r - 1 < first) first = r - 1;
+      if (r - 1 > last) last = r - 1;
+      break;
+    }
+  }
+  CaptionWindowInfo& info = windows[window];
+  WindowParameters& p = info.windowParameters;
+  p.anchorPt = rollUp ? 6 : 0;
+  p.relativePos = rollUp ? 1 : 0;
+  p.anchorV = rollUp ? (last + 1) * 100 / 15 - 1 : first * 5;
+  p.rowCount = last - first + 1;
+  if (!rollUp) p.penStyleID = 0;
+
+  packing = true;
+  packService = serviceNumber;
+  Send708DefineWindow(serviceNumber, window, &p);
+  Send708ClearWindows(serviceNumber, static_cast<uint8_t>(1u << window));
+  bool text = false;
+  for (int r = first; r <= last; ++r) text = DrawRow(window, m, r + 1, first) || text;
+  SendStyleAt(window, m, cursorRow, cursorColumn);
+  const int result = SendPenTo(window, cursorColumn);
+  FlushPack();
+  packing = false;
+  info.hasText = text ? 1 : 0;
+  return result;
+}
+
+// One row of the memory into the window, from its first cell with text to
+// its last; an empty cell between them is a transparent space. False when
+// the row is empty.
+bool CQRX8CaptionTranslatorChannel608to708::DrawRow(int window, int m, int row, int top) {
+  int from = 1, to = kColumns;
+  while (from <= kColumns && charMemory[m][row][from] == 0) ++from;
+  while (to > from && charMemory[m][row][to] == 0) --to;
+  if (from > kColumns) return false;
+  PenLocation& l = windows[window].penLocation;
+  l.row = row - 1 - top;
+  l.column = from - 1;
+  Send708SetPenLocation(serviceNumber, &l);
+  for (int c = from; c <= to; ++c) {
+    const uint8_t code = charMemory[m][row][c];
+    const uint8_t extended = extendedMemory[m][row][c];
+    Code708 out = {cc708::kEXT1, cc708::kTSP};
+    if (extended != 0) {
+      out = SpecialCharCode(extended < 0x40 ? cc608::kExtendedSet1 : cc608::kExtendedSet2,
+                            static_cast<uint8_t>(extended < 0x40 ? extended : extended - 0x40));
+    } else if (code == kCode608Placeholder) {
+      out = Code708{cc708::kSpace, 0};
+    } else if (code >= kCode608SpecialFirst && code <= kCode608SpecialLast) {
+      out = SpecialCharCode(cc608::kMidRowAndSpecialSet, static_cast<uint8_t>(0x30 + code - kCode608SpecialFirst));
+    } else if (code >= 0x20 && code <= 0x7F) {
+      Translate608Char(code, &out.code, &out.ext);
+    }
+    if (code != 0) SendStyleAt(window, m, row, c);
+    SendTranslated(out.code, out.ext);
+  }
+  return true;
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Parse608Characters(uint8_t c1, uint8_t c2,
                                                               const char** description) {
+  // Exactly the bytes the 608 memory takes, in order; bytes below 0x20 are
+  // no characters and must not reach the 708 stream as C0 codes.
+  const int w = c1 >= 0x20 || c2 >= 0x20 ? PrepareWindow(true) : GetCurrentWindowId();
   int column = cursorColumn;
   int r = Base::Parse608Characters(c1, c2, description);
-  // Exactly the bytes the 608 memory took, in order; bytes below 0x20 are
-  // no characters and must not reach the 708 stream as C0 codes.
   const uint8_t bytes[2] = {c1, c2};
   for (uint8_t b : bytes) {
     if (b < 0x20) continue;
@@ -471,7 +700,7 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608Characters(uint8_t c1, uint8_
     if (b > 0x7F) continue;
     uint8_t code = 0, ext = 0;
     Translate608Char(b, &code, &ext);
-    r = SendCell(at, code, ext);
+    r = SendCell(w, at, code, ext);
   }
   MarkCurrentWindowText();
   return r;
@@ -479,8 +708,8 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608Characters(uint8_t c1, uint8_
 
 int CQRX8CaptionTranslatorChannel608to708::Parse608TabOffsetCommand(uint8_t c1, uint8_t c2,
                                                                     const char** description) {
+  const int w = IsTextChannel() ? GetCurrentWindowId() : PrepareWindow(false);
   int r = Base::Parse608TabOffsetCommand(c1, c2, description);
-  const int w = GetCurrentWindowId();
   if (r && IsWindowDefined(w)) {
     ComputePenLocation(&windows[w].penLocation, w);
     r = Send708SetPenLocation(serviceNumber, &windows[w].penLocation);
@@ -544,8 +773,10 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608PACCommand(uint8_t c1, uint8_
     } else {
       // Keep the top and grow down to the row. The window may be the roll-up
       // one, anchored at its bottom: it is anchored at its top from now on,
-      // where its first row is on screen.
+      // where its first row is on screen. A row above the top moves the
+      // window's rows: it is drawn again.
       const int top = GetWindowTopRow(w);
+      if (row - 1 < top) return RedrawWindow(w, row - 1, top + p.rowCount - row + 1, false);
       rows = row - top;
       if (rows < 1) rows = 1;
       if (rows < p.rowCount) rows = p.rowCount;
@@ -579,11 +810,11 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608PACCommand(uint8_t c1, uint8_
 int CQRX8CaptionTranslatorChannel608to708::Parse608MidRowCommand(uint8_t c1, uint8_t c2,
                                                                  const char** description) {
   const int column = cursorColumn;
+  const int w = IsTextChannel() ? GetCurrentWindowId() : PrepareWindow(true);
   int r = Base::Parse608MidRowCommand(c1, c2, description);
-  const int w = GetCurrentWindowId();
   if (r && IsWindowDefined(w)) {
     CaptionWindowInfo& info = windows[w];
-    SendCell(column, cc708::kSpace, 0);  // the cell the code takes on screen
+    SendCell(w, column, cc708::kSpace, 0);  // the cell the code takes on screen
     ComputePenColor(&info.penColor);
     ComputePenAttributes(&info.penAttributes);
     Send708SetPenColor(serviceNumber, &info.penColor);
@@ -595,42 +826,60 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608MidRowCommand(uint8_t c1, uin
 
 int CQRX8CaptionTranslatorChannel608to708::Parse608SpecialCharacterCommand(
     uint8_t c1, uint8_t c2, const char** description) {
+  const int column = cursorColumn;
+  const int w = PrepareWindow(true);
   // For an extended character the base backs up over its fallback first,
   // through DoBackspace, which sends the 708 BS.
-  const int column = cursorColumn;
   Base::Parse608SpecialCharacterCommand(c1, c2, description);
   const Code708 c = SpecialCharCode(c1, c2);
-  // An extended character goes where its backspace left the cursor, never
-  // on column 32.
-  const int r = cc608::IsSpecialCharacter(c1, c2) ? SendCell(column, c.code, c.ext)
-                                                  : SendCell(column - 1, c.code, c.ext);
+  // An extended character goes where its backspace left the cursor: column
+  // 32 again when it replaces a character just written there.
+  const int at = cc608::IsSpecialCharacter(c1, c2) ? column
+                 : LastColumnWritten()             ? kColumns
+                                                   : cursorColumn - 1;
+  const int r = SendCell(w, at, c.code, c.ext);
   MarkCurrentWindowText();
   return r;
 }
 
 int CQRX8CaptionTranslatorChannel608to708::DoBackspace() {
   const int column = cursorColumn;
+  const bool past = LastColumnWritten();
+  const int w = PrepareWindow(false);
   Base::DoBackspace();
-  if (column == kColumns && IsWindowDefined(GetCurrentWindowId())) {
-    // From column 32 the 608 backspace clears columns 31 and 32: blank the
-    // last cell, then back up from it over column 31.
-    SendCell(column, cc708::kEXT1, cc708::kTSP);
-    SendPenToLastColumn(column);
+  // A caption channel's backspace acts on the window of the memory 608
+  // erased in, or on none.
+  if (!IsTextChannel() && w < 0) return 1;
+  if (IsWindowDefined(w)) {
+    if (past) {
+      // 608 clears the character just written on column 32 alone: the pen
+      // stands past it and backs up over it.
+      if (sent[w].column != kColumns) SendCell(w, kColumns, cc708::kEXT1, cc708::kTSP);
+    } else if (column == kColumns) {
+      // From column 32 the 608 backspace clears columns 31 and 32: blank the
+      // last cell, then back up from it over column 31.
+      SendCell(w, kColumns, cc708::kEXT1, cc708::kTSP);
+      SendPenTo(w, kColumns);
+    } else if (!IsTextChannel()) {
+      SendPenTo(w, column);
+    }
   }
   return Send708Char(serviceNumber, cc708::kBS);
 }
 
 int CQRX8CaptionTranslatorChannel608to708::DoDeleteToEndOfRow() {
-  int r = Base::DoDeleteToEndOfRow();
+  const bool past = LastColumnWritten();
   int w = -1;
-  if (GetCurrentEditWindow(&w, 0, nullptr) && IsWindowDefined(w)) {
-    SendPenToLastColumn(cursorColumn);
-    for (int n = 33 - cursorColumn; n > 0; --n)
-      Send708CharPair(serviceNumber, cc708::kEXT1, cc708::kTSP);
-    ComputePenLocation(&windows[w].penLocation, w);
-    r = Send708SetPenLocation(serviceNumber, &windows[w].penLocation);
-  }
-  return r;
+  if (!IsTextChannel()) w = PrepareWindow(false);
+  int r = Base::DoDeleteToEndOfRow();
+  if (IsTextChannel() && !GetCurrentEditWindow(&w, 0, nullptr)) return r;
+  // Right after a character on column 32 there is nothing to delete.
+  if (past || !IsWindowDefined(w)) return r;
+  SendPenTo(w, cursorColumn);
+  for (int n = 33 - cursorColumn; n > 0; --n)
+    Send708CharPair(serviceNumber, cc708::kEXT1, cc708::kTSP);
+  ComputePenLocation(&windows[w].penLocation, w);
+  return Send708SetPenLocation(serviceNumber, &windows[w].penLocation);
 }
 
 int CQRX8CaptionTranslatorChannel608to708::DoRollUp(int rows) {
@@ -650,9 +899,15 @@ int CQRX8CaptionTranslatorChannel608to708::DoRollUp(int rows) {
     if (mask != 0) Send708DeleteWindows(serviceNumber, mask);
   }
   int w = -1;
-  if (GetCurrentEditWindow(&w, 0, nullptr) && IsWindowDefined(w)) {
+  int newly = 0;
+  if (GetCurrentEditWindow(&w, 0, &newly) && IsWindowDefined(w)) {
     CaptionWindowInfo& info = windows[w];
-    info.windowParameters.rowCount = rows;
+    const int count = newly ? rows : RollUpRows();
+    // A smaller window: 608 has taken the rows above it off, and decoders
+    // differ on which rows a shrinking window keeps.
+    if (count < info.windowParameters.rowCount)
+      return RedrawWindow(w, rollUpBaseRow - count, count, true);
+    info.windowParameters.rowCount = count;
     ComputePenAttributes(&info.penAttributes);
     ComputePenColor(&info.penColor);
     ComputePenLocation(&info.penLocation, w);
@@ -664,11 +919,11 @@ int CQRX8CaptionTranslatorChannel608to708::DoRollUp(int rows) {
 
 int CQRX8CaptionTranslatorChannel608to708::DoFlashOn() {
   const int column = cursorColumn;
+  const int w = IsTextChannel() ? GetCurrentWindowId() : PrepareWindow(true);
   int r = Base::DoFlashOn();
-  const int w = GetCurrentWindowId();
   if (r && IsWindowDefined(w)) {
     ComputePenColor(&windows[w].penColor);
-    SendCell(column, cc708::kSpace, 0);
+    SendCell(w, column, cc708::kSpace, 0);
     r = Send708SetPenColor(serviceNumber, &windows[w].penColor);
   }
   return r;
@@ -790,17 +1045,68 @@ int CQRX8CaptionTranslatorChannel608to708::SendBlock(int service, Build build) {
   encoder.SetPacketSize(0);
   const int headerLength = dtvcc::HeaderLengthFor(service);
   int at = headerLength;
-  return build(&at) ? QueueBlock(service, headerLength, at) : 0;
+  if (!build(&at)) return 0;
+  return packing && service == packService ? PackBlock(service, headerLength, at)
+                                           : QueueBlock(service, headerLength, at);
+}
+
+// A redraw's commands go out a few to a block: each block must fit the
+// DTVCC room of the smallest CDP (60 and 59.94 frames a second) behind the
+// packet header and its own header, a byte left for the closing null header.
+int CQRX8CaptionTranslatorChannel608to708::PackBlock(int service, int headerLength, int position) {
+  const int limit = CQRX8CaptionEncoder708::GetDtvccBytesPerCdp(QRX8_FRAMERATE_5994) - 2 -
+                    dtvcc::HeaderLengthFor(service);
+  const int size = position - headerLength;
+  uint8_t* buffer = nullptr;
+  encoder.GetPacketBuffer(&buffer, nullptr);
+  uint8_t command[dtvcc::kMaxBlockSize];  // the flush below reuses the encoder's buffer
+  std::memcpy(command, buffer + headerLength, static_cast<size_t>(size));
+  if (packed + size > limit && !FlushPack()) return 0;
+  std::memcpy(pack + packed, command, static_cast<size_t>(size));
+  packed += size;
+  return 1;
+}
+
+int CQRX8CaptionTranslatorChannel608to708::FlushPack() {
+  if (packed == 0) return 1;
+  const int headerLength = dtvcc::HeaderLengthFor(packService);
+  uint8_t* buffer = nullptr;
+  encoder.GetPacketBuffer(&buffer, nullptr);
+  std::memcpy(buffer + headerLength, pack, static_cast<size_t>(packed));
+  const int r = QueueBlock(packService, headerLength, headerLength + packed);
+  packed = 0;
+  return r;
+}
+
+// What a character or C0 code does to the pen of the current window.
+void CQRX8CaptionTranslatorChannel608to708::PenMovedBy(uint8_t code, bool extended) {
+  if (currentSent < 0) return;
+  SentPen& p = sent[currentSent];
+  const bool printable = code >= 0x20 && (code < 0x80 || code >= 0xA0);
+  if (printable) {
+    if (p.column < kColumns) ++p.column;
+  } else if (extended) {
+    return;  // the C2 codes behind EXT1 move nothing
+  } else if (code == cc708::kBS) {
+    if (p.column > 0) --p.column;
+  } else if (code == cc708::kCR) {
+    p.column = 0;
+    if (p.row >= 0 && p.row + 1 < windows[currentSent].windowParameters.rowCount) ++p.row;
+  } else if (code == cc708::kFF) {
+    p.row = 0;
+    p.column = 0;
+  }
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708Char(int service, uint8_t code) {
-  if (code == cc708::kBS || code == cc708::kCR || code == cc708::kFF) penPastLastCell = false;
+  PenMovedBy(code, false);
   return SendBlock(service,
                    [&](int* at) { return encoder.MakeServiceBlockCharData(*at, code, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708CharPair(int service, uint8_t first,
                                                            uint8_t second) {
+  if (first == cc708::kEXT1) PenMovedBy(second, true);
   return SendBlock(service, [&](int* at) {
     return encoder.MakeServiceBlockCharData(*at, first, at) &&
            encoder.MakeServiceBlockCharData(*at, second, at);
@@ -808,12 +1114,27 @@ int CQRX8CaptionTranslatorChannel608to708::Send708CharPair(int service, uint8_t 
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708SetCurrentWindow(int service, int window) {
+  if (window >= 0 && window <= 7) currentSent = window;
   return SendBlock(service,
                    [&](int* at) { return encoder.MakeSetCurrentWindowCommand(*at, window, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708DefineWindow(int service, int window,
                                                                const WindowParameters* p) {
+  if (window >= 0 && window <= 7 && p != nullptr) {
+    SentPen& pen = sent[window];
+    const uint8_t bit = static_cast<uint8_t>(1u << window);
+    if (!(windowsSent & bit)) {
+      pen = SentPen{0, 0, false, false, {}, {}};  // a new window: its pen at 0, 0, its style the window's
+    } else {
+      // Decoders differ on the pen of a window anchored at its bottom whose
+      // rows change, and of one that shrinks below it; a pen style takes over.
+      if (p->anchorPt >= 6 || pen.row >= p->rowCount) pen.row = -1;
+      if (p->penStyleID != 0) pen.hasAttributes = pen.hasColor = false;
+    }
+    windowsSent |= bit;
+    currentSent = window;
+  }
   return SendBlock(service,
                    [&](int* at) { return encoder.MakeDefineWindowCommand(*at, window, p, at); });
 }
@@ -824,6 +1145,8 @@ int CQRX8CaptionTranslatorChannel608to708::Send708ClearWindows(int service, uint
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708DeleteWindows(int service, uint8_t mask) {
+  windowsSent = static_cast<uint8_t>(windowsSent & ~mask);
+  if (currentSent >= 0 && (mask & (1u << currentSent))) currentSent = -1;  // none until defined
   return SendBlock(service,
                    [&](int* at) { return encoder.MakeDeleteWindowsCommand(*at, mask, at); });
 }
@@ -850,17 +1173,28 @@ int CQRX8CaptionTranslatorChannel608to708::Send708SetWindowAttributes(int servic
 
 int CQRX8CaptionTranslatorChannel608to708::Send708SetPenAttributes(int service,
                                                                    const PenAttributes* a) {
+  if (currentSent >= 0 && a != nullptr) {
+    sent[currentSent].attributes = *a;
+    sent[currentSent].hasAttributes = true;
+  }
   return SendBlock(service,
                    [&](int* at) { return encoder.MakeSetPenAttributesCommand(*at, a, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708SetPenColor(int service, const PenColor* c) {
+  if (currentSent >= 0 && c != nullptr) {
+    sent[currentSent].color = *c;
+    sent[currentSent].hasColor = true;
+  }
   return SendBlock(service, [&](int* at) { return encoder.MakeSetPenColorCommand(*at, c, at); });
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708SetPenLocation(int service,
                                                                  const PenLocation* l) {
-  penPastLastCell = false;
+  if (currentSent >= 0 && l != nullptr) {
+    sent[currentSent].row = l->row;
+    sent[currentSent].column = l->column;
+  }
   return SendBlock(service, [&](int* at) { return encoder.MakeSetPenLocationCommand(*at, l, at); });
 }
 
@@ -873,6 +1207,8 @@ int CQRX8CaptionTranslatorChannel608to708::Send708DelayCancel(int service) {
 }
 
 int CQRX8CaptionTranslatorChannel608to708::Send708Reset(int service) {
+  windowsSent = 0;
+  currentSent = -1;
   return SendBlock(service, [&](int* at) { return encoder.MakeResetCommand(*at, at); });
 }
 

@@ -9,6 +9,7 @@
 #include "caption/608/CQRX8CaptionDecodeChannel608.h"
 #include "caption/708/CQRX8Caption708ServiceBlockQueue.h"
 #include "caption/708/CQRX8CaptionEncoder708.h"
+#include "caption/708/QRX8Caption708Framing.h"
 
 // The translator's view of one 708 window.
 struct CaptionWindowInfo {
@@ -112,9 +113,24 @@ class CQRX8CaptionTranslatorChannel608to708 : public CQRX8CaptionDecodeChannel60
   CQRX8Caption708ServiceBlockQueue serviceBlockQueue;
 
  private:
-  // A cell went out for 608 column 32 and nothing has moved the 708 pen
-  // since: it stands past the window's last cell.
-  bool penPastLastCell = false;
+  // The service's 708 state as the decoder has it from the commands sent, so
+  // that a window is defined, made current or given a pen move only when the
+  // decoder lacks it: redundant pen moves break rows in some decoders.
+  struct SentPen {
+    int row;     // -1: not known
+    int column;  // 32: past the window's last cell, where a character on column 32 leaves it
+    bool hasAttributes, hasColor;  // whether attributes and color are the pen's
+    PenAttributes attributes;
+    PenColor color;
+  };
+  uint8_t windowsSent = 0;  // bit n: window n defined
+  int currentSent = -1;     // the current window, -1 none
+  SentPen sent[8] = {};
+  // A redraw packs its commands into blocks of a few bytes each.
+  bool packing = false;
+  int packService = 0;
+  int packed = 0;
+  uint8_t pack[dtvcc::kMaxBlockSize];
 
   void MarkCurrentWindowText();
   bool IsWindowShown(int window);
@@ -123,11 +139,24 @@ class CQRX8CaptionTranslatorChannel608to708 : public CQRX8CaptionDecodeChannel60
   int HiddenOrFreeWindow(int shown);
   int SendTranslated(uint8_t code, uint8_t extension);
   int SendPenState(int window, bool location);
-  int SendPenToLastColumn(int column);
-  int SendCell(int column, uint8_t code, uint8_t extension);
+  int SendPenTo(int window, int column);
+  int SendCell(int window, int column, uint8_t code, uint8_t extension);
   int ShowTextWindowAlone(int r, bool clear);
+  int EditWindow(bool define);
+  int DefineAtCursor(int window);
+  void PlaceWindow(int window);
+  int PrepareWindow(bool define);
+  void SendStyleAt(int window, int memory, int row, int column);
+  int RedrawWindow(int window, int top, int rows, bool rollUp);
+  bool DrawRow(int window, int memory, int row, int top);
+  int RollUpRows();
+  void PenStyleOf(CellAttributes word, PenAttributes* attributes, PenColor* color);
+  CellAttributes WordAt(int memory, int row, int column);
   // One command as one service block of the service: build writes it.
   template <typename Build>
   int SendBlock(int service, Build build);
   int QueueBlock(int service, int headerLength, int position);
+  int PackBlock(int service, int headerLength, int position);
+  int FlushPack();
+  void PenMovedBy(uint8_t code, bool extended);
 };

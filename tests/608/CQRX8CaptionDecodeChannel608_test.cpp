@@ -617,7 +617,7 @@ TEST(DecodeChannel608, ModeTransitions) {
   } cases[] = {
       {kCaptionModePopOn, 2, 1, true},   {kCaptionModePopOn, 4, 1, true},
       {kCaptionModePaintOn, 3, 1, true}, {kCaptionModeRollUp2, 3, 1, false},
-      {kCaptionModeRollUp4, 2, 1, false}, {kCaptionModeNone, 2, 1, false},
+      {kCaptionModeRollUp4, 4, 1, false}, {kCaptionModeNone, 2, 1, false},
       {kCaptionModeRollUp3, 1, 1, false}, {kCaptionModeRollUp3, 5, 1, false},
       {kCaptionModePopOn, 5, 1, false},  {kCaptionModePopOn, 0, 1, false},
       {kCaptionModePopOn, 6, 0, false},  {kCaptionModeRollUp2, -1, 0, false},
@@ -669,6 +669,29 @@ TEST(DecodeChannel608, CommandDescriptionsAndResults) {
   EXPECT_TRUE(before == d.Snapshot());
 }
 
+// A shallower roll-up window takes the rows above it off the screen; the
+// rows inside it and the cursor stay. A deeper one moves nothing.
+TEST(DecodeChannel608, ARollUpDepthChangeKeepsTheRowsOfTheNewWindow) {
+  Probe d;
+  d.Feed(0x14, 0x27);  // RU4
+  for (int row = 12; row <= 15; ++row) {
+    d.SetRow(row);
+    d.SetColumn(1);
+    const char letter[2] = {static_cast<char>('A' + row - 12), 0};
+    d.Text(letter);
+  }
+  d.Feed(0x14, 0x25);  // RU2
+  EXPECT_EQ("", d.Shown(12));
+  EXPECT_EQ("", d.Shown(13));
+  EXPECT_EQ("C", d.Shown(14));
+  EXPECT_EQ("D", d.Shown(15));
+  EXPECT_EQ(15, d.GetRow());
+  EXPECT_EQ(2, d.GetColumn());
+  d.Feed(0x14, 0x26);  // RU3
+  EXPECT_EQ("C", d.Shown(14));
+  EXPECT_EQ("D", d.Shown(15));
+}
+
 TEST(DecodeChannel608, BackspaceAndDeleteToEndOfRow) {
   Probe d;
   d.Feed(0x14, 0x29);
@@ -685,9 +708,31 @@ TEST(DecodeChannel608, BackspaceAndDeleteToEndOfRow) {
   for (int i = 0; i < 15; ++i) d.Text("xy");  // to column 32 and once more onto it
   EXPECT_EQ(32, d.GetColumn());
   EXPECT_EQ('y', d.GetChar(14, 32, nullptr));
+  // Right after a character on column 32, DER finds nothing after the
+  // cursor and a backspace takes that character alone, the cursor staying.
+  d.Feed(0x14, 0x24);
+  EXPECT_EQ('y', d.GetChar(14, 32, nullptr));
+  d.Feed(0x14, 0x21);
+  EXPECT_EQ(32, d.GetColumn());
+  EXPECT_EQ(0, d.GetChar(14, 32, nullptr));
+  EXPECT_EQ('y', d.GetChar(14, 31, nullptr));
+  // From column 32 with nothing just written there, columns 31 and 32.
   d.Feed(0x14, 0x21);
   EXPECT_EQ(31, d.GetColumn());
   EXPECT_EQ(0, d.GetChar(14, 31, nullptr));
+  EXPECT_EQ(0, d.GetChar(14, 32, nullptr));
+  EXPECT_EQ('x', d.GetChar(14, 30, nullptr));
+  // An extended character replacing one just written on column 32 takes
+  // that column, and the one before it stays.
+  d.Text("yE");
+  d.Feed(0x12, 0x21);  // E acute
+  EXPECT_EQ('y', d.GetChar(14, 31, nullptr));
+  EXPECT_EQ('E', d.GetChar(14, 32, nullptr));
+  EXPECT_EQ(32, d.GetColumn());
+  // A tab offset onto column 32 is no character written there: DER clears it.
+  d.SetColumn(29);
+  d.Feed(0x17, 0x23);
+  d.Feed(0x14, 0x24);
   EXPECT_EQ(0, d.GetChar(14, 32, nullptr));
   EXPECT_EQ('x', d.GetChar(14, 30, nullptr));
 

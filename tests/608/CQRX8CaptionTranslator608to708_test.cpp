@@ -145,8 +145,11 @@ TEST_F(TranslatorTest, AControlPairFailingParityDoesNothing) {
 }
 
 TEST_F(TranslatorTest, ACharacterFailingParityIsTheSolidBlock) {
-  Pair(1, 0x41, 0xC2);  // A with even parity, then a good B
+  Pair(1, 0x94, 0xE0);  // PAC row 15: the window the characters go to
   uint8_t b[40];
+  while (t.Channel(CC1).GetServiceBlock(b) > 0) {
+  }
+  Pair(1, 0x41, 0xC2);  // A with even parity, then a good B
   ASSERT_EQ(3, t.Channel(CC1).GetServiceBlock(b));
   EXPECT_EQ("22 10 30", Hex(b, 3));
   ASSERT_EQ(2, t.Channel(CC1).GetServiceBlock(b));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/608/Screen708.h"
 #include "tests/support/TestHelpers.h"
 
 namespace {
@@ -42,6 +43,12 @@ class Channel : public CQRX8CaptionTranslatorChannel608to708 {
     return out;
   }
   void Drop() { Blocks(); }
+  // A PAC for row 15 has defined the window the next text goes to.
+  Channel& OnRow15() {
+    Feed(channel & 1 ? 0x1C : 0x14, 0x60);  // data channel 2 for CC2 and CC4
+    Drop();
+    return *this;
+  }
   int Row() { return cursorRow; }
   using CQRX8CaptionTranslatorChannel608to708::windows;
 };
@@ -461,14 +468,14 @@ TEST(ChannelMapping, BasicCharactersAgainstG0G1G2) {
 TEST(ChannelMapping, SpecialAndExtendedCharactersAgainstG0G1G2) {
   for (int c2 = 0x30; c2 <= 0x3F; ++c2) {
     Channel cc1(0);
-    cc1.Feed(0x11, static_cast<uint8_t>(c2));
+    cc1.OnRow15().Feed(0x11, static_cast<uint8_t>(c2));
     EXPECT_EQ(Blocks{ServiceBlock1(Code708(kUnicode608Special[c2 - 0x30]))}, cc1.Blocks())
         << std::hex << c2;
   }
   for (int set = 0; set < 2; ++set) {
     for (int c2 = 0x20; c2 <= 0x3F; ++c2) {
       Channel cc1(0);
-      cc1.Feed(static_cast<uint8_t>(0x12 + set), static_cast<uint8_t>(c2));
+      cc1.OnRow15().Feed(static_cast<uint8_t>(0x12 + set), static_cast<uint8_t>(c2));
       const char32_t u = (set ? kUnicode608Extended2 : kUnicode608Extended1)[c2 - 0x20];
       // The extended character replaces its fallback: BS first.
       EXPECT_EQ((Blocks{"21 08", ServiceBlock1(Code708(u))}), cc1.Blocks())
@@ -477,7 +484,7 @@ TEST(ChannelMapping, SpecialAndExtendedCharactersAgainstG0G1G2) {
   }
   // Data channel 2 codes map the same.
   Channel cc2(1);
-  cc2.Feed(0x19, 0x37);
+  cc2.OnRow15().Feed(0x19, 0x37);
   cc2.Feed(0x1B, 0x3F);
   EXPECT_EQ((Blocks{"41 7F", "41 08", "42 10 7E"}), cc2.Blocks());
 }
@@ -499,14 +506,14 @@ TEST(ChannelHandlers, CharacterPairsSendWhatThe608MemoryTook) {
   };
   for (const Case& c : cases) {
     Channel cc1(0);
-    cc1.Feed(c.c1, c.c2);
+    cc1.OnRow15().Feed(c.c1, c.c2);
     EXPECT_EQ(c.blocks, cc1.Blocks()) << std::hex << int(c.c1) << " " << int(c.c2);
   }
 }
 
 TEST(ChannelHandlers, BackspaceAndExtendedCharacterAfterItsFallback) {
   Channel cc1(0);
-  cc1.Feed(0x14, 0x21);  // BS at column 1 still goes out
+  cc1.OnRow15().Feed(0x14, 0x21);  // BS at column 1 still goes out
   cc1.Feed(0x41, 0x00);
   cc1.Feed(0x12, 0x30);  // A grave
   EXPECT_EQ((Blocks{"21 08", "21 41", "21 08", "21 C0"}), cc1.Blocks());
@@ -529,12 +536,12 @@ TEST(ChannelHandlers, DeleteToEndOfRowWritesTransparentSpaces) {
   // The tab offset put the pen on the last cell: it is cleared from there.
   EXPECT_EQ((Blocks{"22 10 20", "23 92 00 1F"}), cc1.Blocks());
 
-  // After a character written on column 32 the pen stands past the window:
-  // it first goes back to the last cell.
+  // Right after a character written on column 32 the cursor stands past it:
+  // nothing is left to delete.
   cc1.Feed(0x58, 0x00);
   cc1.Drop();
   cc1.Feed(0x14, 0x24);
-  EXPECT_EQ((Blocks{"23 92 00 1F", "22 10 20", "23 92 00 1F"}), cc1.Blocks());
+  EXPECT_EQ(Blocks{}, cc1.Blocks());
 }
 
 TEST(ChannelHandlers, PopOnCaptionCycle) {
@@ -615,19 +622,67 @@ TEST(ChannelHandlers, PaintOnWindowIsVisibleFromItsFirstPAC) {
   EXPECT_EQ(Blocks{"22 8C 01"}, cc1.Blocks());
 }
 
-// Known limits, kept on purpose: a mode change leaves the old mode's
-// windows alone, and a pop-on PAC above the window's top row writes on its
-// first row.
-TEST(ChannelHandlers, KnownLimitsOfTheWindowModel) {
-  Channel popOn(0);
-  popOn.Feed(0x14, 0x60);  // row 15
-  popOn.Feed(0x41, 0x00);
-  popOn.Drop();
-  popOn.Feed(0x14, 0x40);  // row 14, above the window: same top, pen on its row 0
-  Blocks b = popOn.Blocks();
-  ASSERT_EQ(4u, b.size());
-  EXPECT_EQ("27 98 1B 46 00 00 1F 10", b[0]);
-  EXPECT_EQ("23 92 00 00", b[3]);
+// A preamble address code to a row above a window that holds text moves
+// the window's top, and a 708 window keeps its text by window row: the
+// window is drawn again from the 608 memory, every row on its own screen row
+// with its own pen styles and characters, then the pen goes back to the 608
+// cursor. The commands go packed, at most 15 bytes a block (a CDP at 59.94
+// carries 18 DTVCC bytes: packet header, block header, closing null header).
+TEST(ChannelHandlers, APACAboveTheWindowDrawsItAgain) {
+  struct Case {
+    const char* name;
+    std::vector<int> before;  // blocks not compared
+    int pac;
+    Blocks blocks;
+  };
+  const std::vector<Case> cases = {
+      // DF0 at row 14 (65) with 2 rows, CLW, "A" on window row 1, pen to 0, 0.
+      {"one row, then the row above", {0x1420, 0x1460, 0x4100}, 0x1440,
+       {"2D 98 1B 41 00 01 1F 10 88 01 92 01 00 41", "23 92 00 00"}},
+      // A yellow row of an E acute, a mid-row red underline and "B", then a
+      // PAC for row 13: the row's styles go again with it, the E acute as
+      // itself (not its fallback), and the pen takes row 13's white.
+      {"styles and an extended character", {0x1420, 0x146A, 0x4500, 0x1221, 0x1129, 0x4200},
+       0x1360,
+       {"2F 98 1B 3C 00 02 1F 10 88 01 92 02 00 90 05 03", "2E 91 3C 00 3C C9 20 90 05 43 91 30 00 30 42",
+        "2A 90 05 03 91 3F 00 3F 92 00 00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Channel cc1(0);
+    cc1.Feed(c.before);
+    cc1.Drop();
+    cc1.Feed(static_cast<uint8_t>(c.pac >> 8), static_cast<uint8_t>(c.pac));
+    EXPECT_EQ(c.blocks, cc1.Blocks());
+  }
+}
+
+// A whole screen drawn again fits the service-block queue, with four full
+// rows and their commands still queued.
+TEST(ChannelHandlers, ARedrawFitsABusyQueue) {
+  Channel cc1(0);
+  std::vector<int> pairs = {0x1420};
+  const int rows[4] = {0x1460, 0x1440, 0x1360, 0x1340};  // rows 15, 14, 13, 12
+  for (int pac : rows) {
+    pairs.push_back(pac);
+    for (int i = 0; i < 16; ++i) pairs.push_back(0x5859);  // 32 characters
+  }
+  pairs.push_back(0x1140);  // row 1: the window grows to 15 rows
+  testing::internal::CaptureStdout();
+  cc1.Feed(pairs);
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+  Screen708 rx;
+  uint8_t b[40];
+  int n;
+  while ((n = cc1.GetServiceBlock(b)) > 0) rx.Feed(b + 1, n - 1);
+  cc1.Feed(0x14, 0x2F);  // EOC shows it
+  while ((n = cc1.GetServiceBlock(b)) > 0) rx.Feed(b + 1, n - 1);
+  for (int r = 12; r <= 15; ++r) {
+    std::string row;
+    for (int c = 0; c < 32; ++c) row += static_cast<char>(rx.Cell(r - 1, c) & 0xFF);
+    EXPECT_EQ("XYXYXYXYXYXYXYXYXYXYXYXYXYXYXYXY", row) << r;
+  }
+  EXPECT_EQ(0, rx.unparsed);
 }
 
 // Roll-up entered from pop-on or paint-on starts on a clean screen, as the
@@ -673,6 +728,89 @@ TEST(ChannelHandlers, RollUpFromPopOnOrPaintOnDeletesEveryWindow) {
   EXPECT_EQ("27 98 3B 80 00 62 1F 10", b[0]);
 }
 
+// A shallower roll-up window: 608 takes the rows above it off the screen,
+// and the window is drawn again with its rows where they were, whatever a
+// decoder keeps of a shrinking window. A deeper one than the base row allows
+// keeps the rows the base row allows, as the 608 memory does.
+TEST(ChannelHandlers, RollUpDepthChanges) {
+  struct Case {
+    const char* name;
+    std::vector<int> before;  // blocks not compared
+    int rollUp;
+    Blocks blocks;
+  };
+  const std::vector<Case> cases = {
+      // RU3 with A, B, C on rows 13 to 15, then RU2: DF0 two rows at 99
+      // percent, CLW, B and C on window rows 0 and 1; the pen is at the
+      // cursor already.
+      {"three rows down to two",
+       {0x1426, 0x1460, 0x4100, 0x142D, 0x4200, 0x142D, 0x4300},
+       0x1425,
+       {"2D 98 3B E3 00 61 1F 10 88 01 92 00 00 42", "24 92 01 00 43"}},
+      // RU2 on base row 2 (a PAC for row 2), then RU3: still two rows.
+      {"up with the base row too high", {0x1425, 0x142D, 0x1170, 0x4100}, 0x1426,
+       {"27 98 3B 8C 00 61 1F 10", "23 90 05 03", "24 91 3F 00 3F", "23 92 01 01"}},
+      // On base row 15 a deeper window grows as the Part's bytes have it.
+      {"two rows up to three", {0x1425, 0x1460, 0x4100}, 0x1426,
+       {"27 98 3B E3 00 62 1F 10", "23 90 05 03", "24 91 3F 00 3F", "23 92 02 01"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Channel cc1(0);
+    cc1.Feed(c.before);
+    cc1.Drop();
+    cc1.Feed(static_cast<uint8_t>(c.rollUp >> 8), static_cast<uint8_t>(c.rollUp));
+    EXPECT_EQ(c.blocks, cc1.Blocks());
+  }
+}
+
+// Characters, mid-row codes, backspace, DER and tab offsets act on the
+// window of the memory 608 writes them into. When no preamble address code
+// placed one, the first of them that writes a cell defines it on the cursor
+// row (hidden in pop-on mode, shown in paint-on and roll-up) with the pen
+// state of the cursor; a window that is not the current one is made current
+// first.
+TEST(ChannelHandlers, CommandsWithNoPreambleAddressCode) {
+  const Blocks white = {"23 90 05 03", "24 91 3F 00 3F"};
+  struct Case {
+    const char* name;
+    std::vector<int> before;  // blocks not compared
+    std::vector<int> pairs;
+    Blocks blocks;
+  };
+  const std::vector<Case> cases = {
+      // DF0 hidden on row 15 (70), pen style 4; SPA, SPC, SPL 0 0.
+      {"pop-on, first character", {}, {0x4100},
+       {"27 98 1B 46 00 00 1F 14", white[0], white[1], "23 92 00 00", "21 41"}},
+      // After EOC the characters go to the memory off screen: window 1,
+      // hidden, on the cursor row, column 5.
+      {"after EOC", {0x1420, 0x1460, 0x4141, 0x4141, 0x142F}, {0x5358},
+       {"27 99 1B 46 00 00 1F 14", white[0], white[1], "23 92 00 04", "21 53", "21 58"}},
+      // Paint-on: window 0 shown on row 15.
+      {"after RDC", {0x1429}, {0x4848},
+       {"27 98 3B 46 00 00 1F 14", white[0], white[1], "23 92 00 00", "21 48", "21 48"}},
+      // The roll-up window of RU3 stands at anchor 0 until placed: moved to
+      // the base row (99 percent), the pen onto its last row.
+      {"after a roll-up command", {0x1426, 0x142D}, {0x4848},
+       {"27 98 3B E3 00 62 1F 10", "23 92 02 00", "21 48", "21 48"}},
+      // Back to pop-on after paint-on on row 15: the caption being built on
+      // row 1 grows down to row 15, becomes current, and the pen goes there.
+      {"after RCL from paint-on", {0x1420, 0x1140, 0x5800, 0x1429, 0x1460, 0x4100, 0x1420},
+       {0x4200}, {"27 98 1B 00 00 0E 1F 10", "23 92 0E 01", "21 42"}},
+      // Nothing 608 shows moves with no window: no 708 command either.
+      {"backspace, DER and a tab offset", {}, {0x1421, 0x1424, 0x1721}, {}},
+      {"backspace after EOC", {0x1420, 0x1460, 0x4141, 0x142F}, {0x1421}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Channel cc1(0);
+    cc1.Feed(c.before);
+    cc1.Drop();
+    cc1.Feed(c.pairs);
+    EXPECT_EQ(c.blocks, cc1.Blocks());
+  }
+}
+
 // Paint-on after roll-up goes on in the roll-up window and grows it from the
 // row its top is on: a two-row window on rows 10-11 (anchor 72 percent at its
 // bottom left) takes a paint-on PAC on row 12 as three rows from row 10,
@@ -687,39 +825,48 @@ TEST(ChannelHandlers, PaintOnAfterRollUpGrowsTheWindowFromItsTopRow) {
   EXPECT_EQ(0, cc1.PaintOnWindow());
 }
 
-// A pop-on caption is loaded beside a painted caption on screen, never into
-// its window, and the EOC that shows it deletes what is on screen; a
-// paint-on caption started while a pop-on caption is shown in window 0, or
-// is being built there, takes a window of its own, and EDM deletes both.
-TEST(ChannelHandlers, PopOnAndPaintOnKeepEachOthersWindows) {
-  // Two pop-on captions (windows 0 and 1, 1 shown), then paint-on in 0.
+// Paint-on writes into the displayed memory: a pop-on caption on screen
+// becomes the paint-on caption, its window the paint-on window, and the
+// pop-on ids no longer name it. A pop-on caption is then loaded beside it,
+// never into its window, and the EOC that shows it deletes what is on
+// screen. A pop-on caption being built off screen keeps its window; paint-on
+// takes one of its own, and the EOC swaps them.
+TEST(ChannelHandlers, PaintOnWritesIntoTheCaptionOnScreen) {
+  // Two pop-on captions (windows 0 and 1, 1 shown), then paint-on over 1.
   Channel cc1(0);
-  cc1.Feed({0x1460, 0x4100, 0x142F, 0x1460, 0x4200, 0x142F, 0x1429, 0x1460, 0x5000});
-  ASSERT_EQ(0, cc1.PaintOnWindow());
-  ASSERT_EQ(1, cc1.DisplayedPopOnWindow());
+  cc1.Feed({0x1460, 0x4100, 0x142F, 0x1460, 0x4200, 0x142F});
+  cc1.Drop();
+  cc1.Feed({0x1429, 0x1460});
+  // Window 1, shown, holding text on row 15: defined again where it is.
+  EXPECT_EQ((Blocks{"27 99 3B 46 00 00 1F 10", "23 90 05 03", "24 91 3F 00 3F", "23 92 00 00"}),
+            cc1.Blocks());
+  ASSERT_EQ(1, cc1.PaintOnWindow());
+  ASSERT_EQ(-1, cc1.DisplayedPopOnWindow());
+  cc1.Feed(0x50, 0x00);
   cc1.Drop();
   cc1.Feed(0x14, 0x20);  // RCL
   cc1.Feed(0x14, 0x40);  // PAC row 14: a hidden window of its own
   Blocks b = cc1.Blocks();
   ASSERT_EQ(4u, b.size());
-  EXPECT_EQ("27 9A 1B 41 00 00 1F 14", b[0]);
+  EXPECT_EQ("27 98 1B 41 00 00 1F 14", b[0]);
   cc1.Feed(0x43, 0x00);
   cc1.Feed(0x14, 0x2F);  // EOC
-  EXPECT_EQ((Blocks{"21 43", "22 8C 03", "22 89 04"}), cc1.Blocks());
-  EXPECT_EQ(2, cc1.DisplayedPopOnWindow());
+  EXPECT_EQ((Blocks{"21 43", "22 8C 02", "22 89 01"}), cc1.Blocks());
+  EXPECT_EQ(0, cc1.DisplayedPopOnWindow());
   EXPECT_EQ(-1, cc1.PaintOnWindow());
 
+  // "A" shown in window 0 on row 15, then paint-on on row 14: the window
+  // takes row 14 in and is drawn again, and EDM deletes it.
   Channel shown(0);
-  shown.Feed({0x1460, 0x4100, 0x142F, 0x1429});  // "A" shown in window 0, RDC
+  shown.Feed({0x1460, 0x4100, 0x142F, 0x1429});
   shown.Drop();
-  shown.Feed(0x14, 0x40);  // PAC row 14
-  b = shown.Blocks();
-  ASSERT_EQ(4u, b.size());
-  EXPECT_EQ("27 99 3B 41 00 00 1F 14", b[0]);
-  EXPECT_EQ(0, shown.DisplayedPopOnWindow());
+  shown.Feed(0x14, 0x40);
+  EXPECT_EQ((Blocks{"2D 98 3B 41 00 01 1F 10 88 01 92 01 00 41", "23 92 00 00"}), shown.Blocks());
+  EXPECT_EQ(0, shown.PaintOnWindow());
+  EXPECT_EQ(-1, shown.DisplayedPopOnWindow());
   shown.Feed(0x50, 0x00);
   shown.Feed(0x14, 0x2C);  // EDM
-  EXPECT_EQ((Blocks{"21 50", "22 8C 03"}), shown.Blocks());
+  EXPECT_EQ((Blocks{"21 50", "22 8C 01"}), shown.Blocks());
 
   Channel building(0);
   building.Feed({0x1420, 0x1140, 0x4100, 0x1429});  // RCL, "A" built in window 0, RDC
@@ -824,12 +971,15 @@ TEST(ChannelHandlers, MidRowTabAndFlash) {
   cc1.Feed(0x10, 0x20);  // background: 608 only
   EXPECT_EQ(Blocks{}, cc1.Blocks());
 
-  // Without a window there is nowhere to send them.
+  // With no window a tab offset has nowhere to move a pen; a mid-row code,
+  // like a character, defines the window first, on the cursor row.
   Channel none(0);
-  none.Feed(0x11, 0x20);
   none.Feed(0x17, 0x21);
-  none.Feed(0x14, 0x28);
   EXPECT_EQ(Blocks{}, none.Blocks());
+  none.Feed(0x11, 0x20);
+  EXPECT_EQ((Blocks{"27 98 1B 46 00 00 1F 14", "23 90 05 03", "24 91 3F 00 3F", "23 92 00 01",
+                    "21 20", "24 91 3F 00 3F", "23 90 05 03"}),
+            none.Blocks());
 }
 
 }  // namespace

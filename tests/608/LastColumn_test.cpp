@@ -89,24 +89,27 @@ TEST(LastColumn, EveryCharacterLandsWhereThe608CursorWroteIt) {
        kPopOnRow15 + Text(k31 + "5") + std::vector<int>{0x1137},
        Columns(0, 31) + std::vector<int>{31}, k31 + "\x7F"},
       // The fallback "E" is written at column 32; the backspace of the
-      // extended character from column 32 clears columns 31 and 32 (a
-      // transparent space blanks the last cell) and the E acute goes to
-      // column 31.
+      // extended character takes that character alone (the pen stands past
+      // it and backs up over it) and the E acute goes to column 32.
       {"extended character at column 32", 0,
        kPopOnRow15 + Text(k31 + "E") + std::vector<int>{0x1221},
-       Columns(0, 31) + std::vector<int>{31, 30}, k31.substr(0, 30) + "\xC9 "},
+       Columns(0, 31) + std::vector<int>{31}, k31 + "\xC9"},
       // A mid-row code or Flash On takes its cell as a space.
       {"mid-row code at column 32", 0, kPopOnRow15 + Text(k31 + "56") + std::vector<int>{0x1120},
        Columns(0, 31) + std::vector<int>{31, 31}, k31 + " "},
       {"flash on at column 32", 0, kPopOnRow15 + Text(k31 + "56") + std::vector<int>{0x1428},
        Columns(0, 31) + std::vector<int>{31, 31}, k31 + " "},
-      // The "6" replaces the "5", then the backspace's transparent space.
+      // The "6" replaces the "5", and the backspace takes the "6" alone.
       {"backspace at column 32", 0, kPopOnRow15 + Text(k31 + "56") + std::vector<int>{0x1421},
-       Columns(0, 31) + std::vector<int>{31, 31}, k31.substr(0, 30) + "  "},
-      // The "6", then the one transparent space of the deletion.
+       Columns(0, 31) + std::vector<int>{31}, k31 + " "},
+      // Reached by a tab offset, column 32 is cleared with column 31 (both
+      // empty here: a transparent space, then the backspace over 31).
+      {"backspace at column 32 after a tab offset", 0,
+       {0x1420, 0x147E, 'X' << 8 | 'Y', 0x1721, 0x1421}, {28, 29, 31}, std::string(28, ' ') + "XY  "},
+      // Right after the "6" the cursor stands past it: nothing to delete.
       {"delete to end of row at column 32", 0,
        kPopOnRow15 + Text(k31 + "56") + std::vector<int>{0x1424},
-       Columns(0, 31) + std::vector<int>{31, 31}, k31 + " "},
+       Columns(0, 31) + std::vector<int>{31}, k31 + "6"},
       {"Text1, 40 characters", 4, std::vector<int>{0x142A} + Text(k31 + "56789abcd"),
        Columns(0, 31) + std::vector<int>(8, 31), ""},
   };

@@ -1,7 +1,7 @@
 // A CEA-708 receiver for the tests: the project's service parser, with the
 // pen and the cells of every window followed the way a decoder follows them.
 // Each character is recorded with the window, row and column it was written
-// at; one written at or past the window's column count is counted as lost
+// at, and each cell keeps the pen style it was written with; one written at or past the window's column count is counted as lost
 // (decoders wrap it, scroll the window or drop it), one on a row below the
 // window's last row as below.
 #pragma once
@@ -30,8 +30,25 @@ class PenCheck708 : public CQRX8Caption708Service {
     int columns;
     int row;
     int column;
+    uint32_t pen;            // the pen style, as Style() packs it
     uint16_t cells[16][64];  // code set << 8 | code; 0 empty
+    uint32_t styles[16][64];  // the pen style each cell was written with
   };
+
+  // A pen style in one word: italics, underline, then the foreground and
+  // background red, green, blue and opacity, two bits each.
+  static uint32_t Style(const PenAttributes& a, const PenColor& c) {
+    const CaptionColor* colors[2] = {&c.foreground, &c.background};
+    uint32_t s = (a.italics ? 1u : 0u) | (a.underline ? 2u : 0u);
+    int shift = 2;
+    for (const CaptionColor* k : colors) {
+      for (int v : {k->red, k->green, k->blue, k->opacity}) {
+        s |= static_cast<uint32_t>(v & 3) << shift;
+        shift += 2;
+      }
+    }
+    return s;
+  }
 
   PenCheck708() { std::memset(win, 0, sizeof win); }
 
@@ -57,6 +74,8 @@ class PenCheck708 : public CQRX8Caption708Service {
   }
 
   Win win[8];
+  PenAttributes penAttributes[8] = {};
+  PenColor penColor[8] = {};
   std::vector<Written> written;
   int lost = 0;
   int below = 0;
@@ -84,8 +103,23 @@ class PenCheck708 : public CQRX8Caption708Service {
   }
   void ClearWindows(uint8_t mask) override {
     CQRX8Caption708Service::ClearWindows(mask);
-    for (int i = 0; i < 8; ++i)
-      if (mask & (1 << i)) std::memset(win[i].cells, 0, sizeof win[i].cells);
+    for (int i = 0; i < 8; ++i) {
+      if (!(mask & (1 << i))) continue;
+      std::memset(win[i].cells, 0, sizeof win[i].cells);
+      std::memset(win[i].styles, 0, sizeof win[i].styles);
+    }
+  }
+  void SetPenAttributes(const PenAttributes* a) override {
+    CQRX8Caption708Service::SetPenAttributes(a);
+    penAttributes[currentWindow & 7] = *a;
+    Win& w = win[currentWindow & 7];
+    w.pen = Style(penAttributes[currentWindow & 7], penColor[currentWindow & 7]);
+  }
+  void SetPenColor(const PenColor* c) override {
+    CQRX8Caption708Service::SetPenColor(c);
+    penColor[currentWindow & 7] = *c;
+    Win& w = win[currentWindow & 7];
+    w.pen = Style(penAttributes[currentWindow & 7], penColor[currentWindow & 7]);
   }
   void DisplayWindows(uint8_t mask) override {
     CQRX8Caption708Service::DisplayWindows(mask);
@@ -117,6 +151,7 @@ class PenCheck708 : public CQRX8Caption708Service {
       // The transparent space (G2 0x20) leaves the cell empty.
       w.cells[w.row][w.column] =
           codeSet == 5 && code == 0x20 ? 0 : static_cast<uint16_t>(codeSet << 8 | code);
+      w.styles[w.row][w.column] = w.cells[w.row][w.column] ? w.pen : 0;
     }
     ++w.column;
   }
@@ -126,6 +161,7 @@ class PenCheck708 : public CQRX8Caption708Service {
     if (w.column == 0) return;
     --w.column;
     if (w.column < 64) w.cells[w.row][w.column] = 0;
+    if (w.column < 64) w.styles[w.row][w.column] = 0;
   }
   void CarriageReturn() override {
     Win& w = win[currentWindow];
@@ -138,5 +174,8 @@ class PenCheck708 : public CQRX8Caption708Service {
     std::memmove(w.cells[0], w.cells[1], sizeof w.cells[0] * 15);  // scroll up one row
     std::memset(w.cells[15], 0, sizeof w.cells[15]);
     if (w.rows > 0) std::memset(w.cells[w.rows - 1], 0, sizeof w.cells[0]);
+    std::memmove(w.styles[0], w.styles[1], sizeof w.styles[0] * 15);
+    std::memset(w.styles[15], 0, sizeof w.styles[15]);
+    if (w.rows > 0) std::memset(w.styles[w.rows - 1], 0, sizeof w.styles[0]);
   }
 };

@@ -41,7 +41,7 @@ class Screen708 : public PenCheck708 {
   // The cell shown at a screen row and column: 0 when nothing is, else code
   // set << 8 | code. A window of higher priority (lower number) covers one
   // of lower priority.
-  uint16_t Cell(int row, int column) const {
+  uint16_t Cell(int row, int column, uint32_t* style = nullptr) const {
     uint16_t shown = 0;
     int best = 8;
     for (int i = 0; i < 8; ++i) {
@@ -52,6 +52,7 @@ class Screen708 : public PenCheck708 {
       if (w.cells[r][column] != 0 && anchor[i].priority < best) {
         best = anchor[i].priority;
         shown = w.cells[r][column];
+        if (style != nullptr) *style = w.styles[r][column];
       }
     }
     return shown;
@@ -68,12 +69,17 @@ class Screen708 : public PenCheck708 {
     const int grown = w.rows - rows;
     if (existed && p->anchorPt >= 6 && grown != 0) {
       const size_t line = sizeof w.cells[0];
+      const size_t styles = sizeof w.styles[0];
       if (grown > 0) {
         std::memmove(w.cells[grown], w.cells[0], line * (16 - grown));
         std::memset(w.cells[0], 0, line * grown);
+        std::memmove(w.styles[grown], w.styles[0], styles * (16 - grown));
+        std::memset(w.styles[0], 0, styles * grown);
       } else {
         std::memmove(w.cells[0], w.cells[-grown], line * (16 + grown));
         std::memset(w.cells[16 + grown], 0, line * -grown);
+        std::memmove(w.styles[0], w.styles[-grown], styles * (16 + grown));
+        std::memset(w.styles[16 + grown], 0, styles * -grown);
       }
       w.row = row + grown < 0 ? 0 : row + grown;
       if (w.row >= w.rows) w.row = w.rows - 1;
@@ -94,6 +100,7 @@ class Screen708 : public PenCheck708 {
     PenCheck708::FormFeed();
     Win& w = win[currentWindow];
     std::memset(w.cells, 0, sizeof w.cells);
+    std::memset(w.styles, 0, sizeof w.styles);
     w.row = 0;
     w.column = 0;
   }

@@ -8,106 +8,16 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "caption/608/CQRX8CaptionTranslator608to708.h"
-#include "platform/kr9/CQRX8Card.h"
-#include "platform/kr9/KR9Sim.h"
-#include "tests/608/PenCheck708.h"
-#include "tests/608/Screen708.h"
-#include "tests/support/TestHelpers.h"
+#include "tests/608/UpConversionFixture.h"
 
 namespace {
 
 using testsupport::Hex;
 using testsupport::HexBytes;
-
-// The caption channel packet a CDP carries, as hex.
-std::string CaptionPacket(const std::vector<uint8_t>& cdp) {
-  if (cdp.size() < 9) return "?";
-  return Hex(testsupport::DtvccBytes(cdp));
-}
-
-class UpConversionTest : public testing::Test {
- protected:
-  void SetUp() override {
-    sim().Reset();
-    card.EnableEvent(1, 12);
-    t.SetCard(&card);
-  }
-  static kr9sim::KR9Sim& sim() { return kr9sim::KR9Sim::Instance(); }
-
-  // One pass of the up-conversion frame handler.
-  int Frame() {
-    if (!card.WaitForEvent(12, 43)) return 0;
-    uint32_t events = 0;
-    card.GetEventCount(12, &events);
-    int buffer = 0;
-    Caption608Data set[3];
-    if (!t.Get608CaptionsFromHardware(&buffer, set)) return 0;
-    if (!t.Process608Data(set)) return 0;
-    QRX8FrameRate rate = QRX8_FRAMERATE_UNKNOWN;
-    card.GetFrameRate(&rate);  // output standard 5: the card's own rate
-    const int cdps = rate == QRX8_FRAMERATE_5994 ? 2 : 1;
-    for (int i = 0; i < cdps; ++i) {
-      uint16_t* words = nullptr;
-      int count = 0;
-      if (t.MakeSMPTE334AncPacket(rate, i % 2 ? 2 : 1, &words, &count))
-        t.DoSMPTE334HardwareOutput(buffer * cdps + i);
-    }
-    return 1;
-  }
-
-  // Plays field-1 pairs, one a frame, and returns the caption channel
-  // packet of each CDP the card received, in order.
-  std::vector<std::string> PlayField1(const std::vector<int>& pairs) {
-    for (int p : pairs) {
-      kr9sim::Frame f;
-      f.f1 = p;
-      sim().AddFrame(f);
-    }
-    for (size_t i = 0; i < pairs.size(); ++i) Frame();
-    std::vector<std::string> out;
-    for (const kr9sim::Packet& p : sim().Packets()) out.push_back(CaptionPacket(p.cdp));
-    return out;
-  }
-
-  // Plays an SCC file (or its first frames) in up-conversion at 29.97, the
-  // whole file followed by null pairs until the queues are empty, and hands
-  // every service block of the CDPs to the receiver of its service.
-  void PlayScc(const std::string& name, int frames, PenCheck708 rx[9]) {
-    std::string error;
-    ASSERT_TRUE(sim().ParseScript("board rate=4\nscc " + std::string(KR9_TEST_DATA_DIR) + "/" +
-                                      name + "\n",
-                                  KR9_TEST_DATA_DIR, &error))
-        << error;
-    for (int i = 0; i < frames && sim().PendingFrames() > 0; ++i) Frame();
-    if (sim().PendingFrames() == 0) {
-      for (int i = 0; i < 200; ++i) {  // null pairs carry out what is still queued
-        kr9sim::Frame f;
-        f.f1 = 0x8080;
-        sim().AddFrame(f);
-        Frame();
-      }
-    }
-    for (const kr9sim::Packet& p : sim().Packets()) {
-      const std::vector<uint8_t> packet = HexBytes(CaptionPacket(p.cdp));
-      for (size_t i = 1; i < packet.size() && packet[i] != 0;) {
-        const int service = packet[i] >> 5;
-        const size_t size = packet[i] & 0x1F;
-        ASSERT_TRUE(service >= 1 && service <= 6 && i + 1 + size <= packet.size());
-        rx[service].Feed(packet.data() + i + 1, static_cast<int>(size));
-        i += 1 + size;
-      }
-    }
-  }
-
-  CQRX8Card card{0, false, 207, nullptr};
-  CQRX8CaptionTranslator608to708 t;
-};
 
 TEST_F(UpConversionTest, PopOnHelloOnCC1) {
   sim().SetFrameRate(QRX8_FRAMERATE_2997);
@@ -448,209 +358,18 @@ TEST_F(UpConversionTest, NoCharacterOfAFilmsCaptionsLandsPastItsWindow) {
   ExpectEveryCharacterInsideItsWindow(rx);
 }
 
-// The code the 608 memory keeps for each character the channel translator
-// sends as a 708 code (code set << 8 | code). The characters themselves are
-// checked by the tests of the mapping; this is what lets the screens below be
-// compared as text, cell by cell. Each character is written alone in paint-on
-// mode at row 1, column 1.
-std::map<uint16_t, uint8_t> CodesKeptBy608() {
-  std::map<uint16_t, uint8_t> kept;
-  std::vector<int> pairs;
-  for (int c = 0x20; c < 0x80; ++c) pairs.push_back(c << 8);
-  for (int c2 = 0x30; c2 < 0x40; ++c2)
-    if (c2 != 0x39) pairs.push_back(0x1100 | c2);  // not the transparent space
-  for (int c2 = 0x20; c2 < 0x40; ++c2) {
-    pairs.push_back(0x1200 | c2);
-    pairs.push_back(0x1300 | c2);
-  }
-  CQRX8CaptionTranslatorChannel608to708 ch;
-  ch.SetChannel(CC1);
-  ch.SetServiceNumber(1);
-  ch.SetOutputEnable(1);
-  PenCheck708 rx;
-  const char* d = nullptr;
-  ch.Parse608CCData(0x14, 0x29, &d);  // RDC
-  for (int p : pairs) {
-    ch.Parse608CCData(0x11, 0x40, &d);  // PAC row 1, column 1
-    ch.Parse608CCData(static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p & 0xFF), &d);
-    uint8_t b[40];
-    int n;
-    while ((n = ch.GetServiceBlock(b)) > 0) rx.Feed(b + 1, n - 1);
-    if (rx.written.empty()) continue;
-    const PenCheck708::Written& w = rx.written.back();
-    kept[static_cast<uint16_t>(w.codeSet << 8 | w.code)] = ch.GetChar(1, 1, nullptr);
-    rx.written.clear();
-  }
-  return kept;
+void ExpectThe608Screen(const UpConversionScreens::Result& r) {
+  EXPECT_GT(r.frames, 1000);
+  EXPECT_GT(r.quiet, r.frames * 9 / 10);  // the comparison is exact on nearly every frame
+  EXPECT_EQ(0u, r.differ.size()) << r.differ.size() << " of " << r.frames
+                                 << " frames; the first:\n"
+                                 << (r.differ.empty() ? "" : r.differ.front());
 }
 
-// The 608 screen as text: one line of 32 per row; an empty cell, a space and
-// the cell a mid-row code or Flash On takes all show as a space.
-std::string Screen608(CQRX8CaptionDecodeChannel608& ch) {
-  std::string s;
-  for (int r = 1; r <= 15; ++r) {
-    for (int c = 1; c <= 32; ++c) {
-      const uint8_t code = ch.GetChar(r, c, nullptr);
-      s += code == 0 || code == 0x90 ? ' ' : static_cast<char>(code);
-    }
-    s += '\n';
-  }
-  return s;
-}
-
-std::string ScreenOf708(const Screen708& rx, const std::map<uint16_t, uint8_t>& kept) {
-  std::string s;
-  for (int r = 0; r < 15; ++r) {
-    for (int c = 0; c < 32; ++c) {
-      const uint16_t cell = rx.Cell(r, c);
-      const auto k = kept.find(cell);
-      s += cell == 0           ? ' '
-           : k == kept.end()   ? '?'
-           : k->second == 0x90 ? ' '
-                               : static_cast<char>(k->second);
-    }
-    s += '\n';
-  }
-  return s;
-}
-
-// Plays an SCC file in up-conversion at 29.97 and compares, after every
-// frame, CC1's displayed memory with the screen of service 1 as a 708
-// decoder builds it from the CDPs sent so far. The 708 screen may lag by up
-// to three frames (a caption's commands take a few CDPs). Left out: a
-// roll-up window whose depth went down while rows above the new depth are
-// still on the 608 screen (608 keeps them until the next carriage return;
-// 708 decoders differ on what a shrunk window shows, so the bytes stay as
-// they are there). Returns the frames that differ; *frames the frames played.
-class UpConversionScreens : public UpConversionTest {
- protected:
-  std::vector<std::string> Compare(const std::string& name, int* frames) {
-    std::string error;
-    EXPECT_TRUE(sim().ParseScript("board rate=4\nscc " + std::string(KR9_TEST_DATA_DIR) + "/" +
-                                      name + "\n",
-                                  KR9_TEST_DATA_DIR, &error))
-        << error;
-    return ComparePlayed(frames);
-  }
-
-  // The same for CC1 pairs (7-bit, given odd parity here), one a frame.
-  std::vector<std::string> ComparePairs(const std::vector<int>& pairs) {
-    sim().SetFrameRate(QRX8_FRAMERATE_2997);
-    auto odd = [](int b) {
-      int ones = 0;
-      for (int v = b; v != 0; v >>= 1) ones += v & 1;
-      return ones % 2 ? b : b | 0x80;
-    };
-    for (int p : pairs) {
-      kr9sim::Frame f;
-      f.f1 = odd(p >> 8 & 0x7F) << 8 | odd(p & 0x7F);
-      sim().AddFrame(f);
-    }
-    int frames = 0;
-    return ComparePlayed(&frames);
-  }
-
-  std::vector<std::string> ComparePlayed(int* frames) {
-    const std::map<uint16_t, uint8_t> kept = CodesKeptBy608();
-    Screen708 rx;
-    size_t fed = 0;
-    std::vector<std::string> s608, s708;
-    std::vector<bool> leftOut;
-    auto step = [&]() {
-      Frame();
-      const std::vector<kr9sim::Packet>& out = sim().Packets();
-      for (; fed < out.size(); ++fed) {
-        const std::vector<uint8_t> packet = HexBytes(CaptionPacket(out[fed].cdp));
-        for (size_t i = 1; i < packet.size() && packet[i] != 0;) {
-          const size_t size = packet[i] & 0x1F;
-          if (packet[i] >> 5 == 1) rx.Feed(packet.data() + i + 1, static_cast<int>(size));
-          i += 1 + size;
-        }
-      }
-      CQRX8CaptionTranslatorChannel608to708& cc1 = t.Channel(CC1);
-      s608.push_back(Screen608(cc1));
-      s708.push_back(ScreenOf708(rx, kept));
-      // Roll-up: a row above the window (the depth up from the cursor row).
-      const int mode = cc1.GetCaptionMode();
-      bool above = false;
-      for (int r = 0; IsRollUpMode(mode) && r < cc1.GetRow() - mode; ++r)
-        above = above || s608.back().substr(r * 33, 32) != std::string(32, ' ');
-      leftOut.push_back(above);
-    };
-    while (sim().PendingFrames() > 0) step();
-    for (int i = 0; i < 200; ++i) {  // null pairs carry out what is still queued
-      kr9sim::Frame f;
-      f.f1 = 0x8080;
-      sim().AddFrame(f);
-      step();
-    }
-    std::vector<std::string> differ;
-    const size_t n = s608.size();
-    for (size_t i = 0; i < n; ++i) {
-      if (leftOut[i]) continue;
-      bool same = false;
-      for (size_t j = i; j < n && j <= i + 3 && !same; ++j) same = s708[j] == s608[i];
-      if (!same)
-        differ.push_back("frame " + std::to_string(i) + "\n608:\n" + s608[i] + "708:\n" + s708[i]);
-    }
-    *frames = static_cast<int>(n);
-    return differ;
-  }
-};
-
-void ExpectThe608Screen(const std::vector<std::string>& differ, int frames) {
-  EXPECT_GT(frames, 1000);
-  EXPECT_EQ(0u, differ.size()) << differ.size() << " of " << frames << " frames; the first:\n"
-                               << (differ.empty() ? "" : differ.front());
-}
-
-TEST_F(UpConversionScreens, AFilmsCaptions) {
-  int frames = 0;
-  const std::vector<std::string> differ = Compare("tos.scc", &frames);
-  ExpectThe608Screen(differ, frames);
-}
+TEST_F(UpConversionScreens, AFilmsCaptions) { ExpectThe608Screen(Compare("tos.scc")); }
 
 TEST_F(UpConversionScreens, TheTestStreamWithEveryFeature) {
-  int frames = 0;
-  const std::vector<std::string> differ = Compare("608-all-features.scc", &frames);
-  ExpectThe608Screen(differ, frames);
-}
-
-// Short passages where one caption style follows another, CC1 pairs one a
-// frame, compared frame by frame as the samples are.
-constexpr int RCL = 0x1420, RU2 = 0x1425, RDC = 0x1429, EDM = 0x142C, CR = 0x142D, EOC = 0x142F;
-constexpr int ROW1 = 0x1140, ROW3 = 0x1240, ROW14 = 0x1440, ROW15 = 0x1460;  // PACs, column 1
-constexpr int AB = 0x4142, CD = 0x4344, PQ = 0x5051, XY = 0x5859;
-
-void ExpectTheSameScreens(const std::vector<std::string>& differ) {
-  EXPECT_EQ(0u, differ.size()) << differ.size() << " frames differ; the first:\n"
-                               << (differ.empty() ? "" : differ.front());
-}
-
-// The EOC swaps the memories: the roll-up rows leave the screen.
-TEST_F(UpConversionScreens, PopOnAfterRollUp) {
-  ExpectTheSameScreens(ComparePairs({RU2, ROW15, AB, CR, CD, RCL, ROW1, XY, EOC}));
-}
-
-// Paint-on goes on in the roll-up window and the EOC takes it off screen;
-// the next pop-on caption is built off screen while paint-on writes beside
-// the one shown.
-TEST_F(UpConversionScreens, PopOnAfterPaintOnInTheRollUpWindow) {
-  ExpectTheSameScreens(ComparePairs(
-      {RU2, ROW15, AB, RDC, ROW14, CD, RCL, ROW1, XY, EOC, RCL, ROW3, PQ, RDC, ROW15, CD}));
-}
-
-// EDM takes the roll-up window that paint-on went on in: the next pop-on
-// caption, built off screen, is no paint-on window.
-TEST_F(UpConversionScreens, PopOnAfterErasedPaintOnInTheRollUpWindow) {
-  ExpectTheSameScreens(
-      ComparePairs({RU2, ROW15, AB, RDC, ROW14, CD, EDM, RCL, ROW1, XY, RDC, ROW15, PQ}));
-}
-
-// The caption being built stays off screen while paint-on writes on screen,
-// until the EOC swaps them.
-TEST_F(UpConversionScreens, PaintOnWhileAPopOnCaptionIsBuilt) {
-  ExpectTheSameScreens(ComparePairs({RCL, ROW1, XY, RDC, ROW15, AB, RCL, EOC}));
+  ExpectThe608Screen(Compare("608-all-features.scc"));
 }
 
 }  // namespace
