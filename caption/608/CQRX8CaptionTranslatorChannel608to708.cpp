@@ -31,6 +31,41 @@ void SetColor(CaptionColor* c, int color, int opacity) {
   c->opacity = opacity;
 }
 
+// The 708 pen colour of a 608 attribute word: flash as the foreground's
+// flashing opacity, the edge the foreground's colour.
+void PenColorOf(CellAttributes word, PenColor* c) {
+  const uint32_t opacity = cell_attr::Opacity(word);
+  SetColor(&c->foreground, static_cast<int>(cell_attr::Foreground(word)),
+           (word & cell_attr::kFlash) ? 1 : 0);  // flash
+  SetColor(&c->background, static_cast<int>(cell_attr::Background(word)),
+           opacity == kOpacity608SemiTransparent ? 2
+           : opacity == kOpacity608Transparent   ? 3
+                                                 : 0);
+  c->edge = c->foreground;
+}
+
+// Screen row 0 to 14 of a window's first row. Relative anchors are a
+// percentage of the 15-row screen; absolute ones count 5 units per row.
+int TopRowOf(const WindowParameters& p) {
+  if (p.anchorPt < 0 || p.anchorPt > 8) return 0;
+  const int v = p.relativePos ? p.anchorV * 15 / 100 : p.anchorV / 5;
+  int top;
+  if (p.anchorPt <= 2)
+    top = v;
+  else if (p.anchorPt <= 5)
+    top = v - (p.rowCount - 1) / 2;
+  else
+    top = v + 1 - p.rowCount;
+  if (top < 0) top = 0;
+  if (top > 14) top = 14;
+  return top;
+}
+
+void ItalicsAndUnderlineOf(CellAttributes word, PenAttributes* a) {
+  a->italics = (word & cell_attr::kItalics) ? 1 : 0;
+  a->underline = (word & cell_attr::kUnderline) ? 1 : 0;
+}
+
 // 708 code of a 608 special or extended character: G0/G1 in the low byte,
 // or EXT1 (0x10) and a G2 code.
 struct Code708 {
@@ -328,21 +363,7 @@ int CQRX8CaptionTranslatorChannel608to708::HiddenOrFreeWindow(int shown) {
 
 int CQRX8CaptionTranslatorChannel608to708::GetWindowTopRow(int window) {
   if (window < 0 || window > 7) return 0;
-  const WindowParameters& p = windows[window].windowParameters;
-  if (p.anchorPt < 0 || p.anchorPt > 8) return 0;
-  // Relative anchors are a percentage of the 15-row screen; absolute ones
-  // count 5 units per row.
-  const int v = p.relativePos ? p.anchorV * 15 / 100 : p.anchorV / 5;
-  int top;
-  if (p.anchorPt <= 2)
-    top = v;
-  else if (p.anchorPt <= 5)
-    top = v - (p.rowCount - 1) / 2;
-  else
-    top = v + 1 - p.rowCount;
-  if (top < 0) top = 0;
-  if (top > 14) top = 14;
-  return top;
+  return TopRowOf(windows[window].windowParameters);
 }
 
 int CQRX8CaptionTranslatorChannel608to708::ComputePenLocation(PenLocation* l, int window) {
@@ -365,14 +386,7 @@ int CQRX8CaptionTranslatorChannel608to708::ComputePenColor(PenColor* c) {
     InitPenColor(c, captionMode);
     return 1;
   }
-  const uint32_t opacity = cell_attr::Opacity(word);
-  SetColor(&c->foreground, static_cast<int>(cell_attr::Foreground(word)),
-           (word & cell_attr::kFlash) ? 1 : 0);  // flash
-  SetColor(&c->background, static_cast<int>(cell_attr::Background(word)),
-           opacity == kOpacity608SemiTransparent ? 2
-           : opacity == kOpacity608Transparent   ? 3
-                                                 : 0);
-  c->edge = c->foreground;
+  PenColorOf(word, c);
   return 1;
 }
 
@@ -381,10 +395,8 @@ int CQRX8CaptionTranslatorChannel608to708::ComputePenAttributes(PenAttributes* a
   InitPenAttributes(a, captionMode);
   CellAttributes word = 0;
   if (GetCellAttributes(EditMemory(), cursorRow, cursorColumn, &word) &&
-      (word & cell_attr::kExplicit) != 0) {
-    a->italics = (word & cell_attr::kItalics) ? 1 : 0;
-    a->underline = (word & cell_attr::kUnderline) ? 1 : 0;
-  }
+      (word & cell_attr::kExplicit) != 0)
+    ItalicsAndUnderlineOf(word, a);
   return 1;
 }
 
@@ -450,12 +462,13 @@ int CQRX8CaptionTranslatorChannel608to708::SendPenState(int window, bool locatio
 int CQRX8CaptionTranslatorChannel608to708::SendPenTo(int window, int column) {
   if (!IsWindowDefined(window)) return 1;
   const SentPen& at = sent[window];
+  if (IsTextChannel() ? column != kColumns || at.column != kColumns
+                      : at.column == column - 1 &&
+                            at.row == (cursorRow - 1 < at.top ? 0 : cursorRow - 1 - at.top))
+    return 1;
   PenLocation l;
   ComputePenLocation(&l, window);
   l.column = column - 1;
-  if (IsTextChannel() ? column != kColumns || at.column != kColumns
-                      : at.row == l.row && at.column == l.column)
-    return 1;
   windows[window].penLocation = l;
   return Send708SetPenLocation(serviceNumber, &l);
 }
@@ -539,7 +552,7 @@ void CQRX8CaptionTranslatorChannel608to708::PlaceWindow(int window) {
     return;
   }
   const int row = cursorRow - 1;
-  const int top = GetWindowTopRow(window);
+  const int top = sent[window].top;
   const int bottom = top + p.rowCount - 1;
   if (row >= top && row <= bottom) return;
   if (row < top && WindowHasText(window)) {
@@ -580,21 +593,6 @@ CellAttributes CQRX8CaptionTranslatorChannel608to708::WordAt(int memory, int row
   return word | cell_attr::kExplicit;
 }
 
-void CQRX8CaptionTranslatorChannel608to708::PenStyleOf(CellAttributes word, PenAttributes* a,
-                                                       PenColor* c) {
-  InitPenAttributes(a, captionMode);
-  a->italics = (word & cell_attr::kItalics) ? 1 : 0;
-  a->underline = (word & cell_attr::kUnderline) ? 1 : 0;
-  const uint32_t opacity = cell_attr::Opacity(word);
-  SetColor(&c->foreground, static_cast<int>(cell_attr::Foreground(word)),
-           (word & cell_attr::kFlash) ? 1 : 0);  // flash
-  SetColor(&c->background, static_cast<int>(cell_attr::Background(word)),
-           opacity == kOpacity608SemiTransparent ? 2
-           : opacity == kOpacity608Transparent   ? 3
-                                                 : 0);
-  c->edge = c->foreground;
-}
-
 // The pen style of a cell of the memory, sent where the window's pen has
 // another. The cell of a mid-row code or Flash On shows as a space in the
 // style before it, as the incremental translation sends it.
@@ -602,8 +600,10 @@ void CQRX8CaptionTranslatorChannel608to708::SendStyleAt(int window, int memory, 
                                                         int column) {
   const bool placeholder = charMemory[memory][row][column] == kCode608Placeholder;
   CaptionWindowInfo& info = windows[window];
-  PenStyleOf(WordAt(memory, row, placeholder ? column - 1 : column), &info.penAttributes,
-             &info.penColor);
+  const CellAttributes word = WordAt(memory, row, placeholder ? column - 1 : column);
+  InitPenAttributes(&info.penAttributes, captionMode);
+  ItalicsAndUnderlineOf(word, &info.penAttributes);
+  PenColorOf(word, &info.penColor);
   const SentPen& s = sent[window];
   if (!s.hasAttributes || std::memcmp(&s.attributes, &info.penAttributes, sizeof s.attributes))
     Send708SetPenAttributes(serviceNumber, &info.penAttributes);
@@ -1125,13 +1125,14 @@ int CQRX8CaptionTranslatorChannel608to708::Send708DefineWindow(int service, int 
     SentPen& pen = sent[window];
     const uint8_t bit = static_cast<uint8_t>(1u << window);
     if (!(windowsSent & bit)) {
-      pen = SentPen{0, 0, false, false, {}, {}};  // a new window: its pen at 0, 0, its style the window's
+      pen = SentPen{0, 0, 0, false, false, {}, {}};  // a new window: pen at 0, 0, style the window's
     } else {
       // Decoders differ on the pen of a window anchored at its bottom whose
       // rows change, and of one that shrinks below it; a pen style takes over.
       if (p->anchorPt >= 6 || pen.row >= p->rowCount) pen.row = -1;
       if (p->penStyleID != 0) pen.hasAttributes = pen.hasColor = false;
     }
+    pen.top = TopRowOf(*p);
     windowsSent |= bit;
     currentSent = window;
   }

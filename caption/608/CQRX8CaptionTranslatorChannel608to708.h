@@ -117,6 +117,7 @@ class CQRX8CaptionTranslatorChannel608to708 : public CQRX8CaptionDecodeChannel60
   // that a window is defined, made current or given a pen move only when the
   // decoder lacks it: redundant pen moves break rows in some decoders.
   struct SentPen {
+    int top;     // the screen row of the window's first row
     int row;     // -1: not known
     int column;  // 32: past the window's last cell, where a character on column 32 leaves it
     bool hasAttributes, hasColor;  // whether attributes and color are the pen's
@@ -150,7 +151,6 @@ class CQRX8CaptionTranslatorChannel608to708 : public CQRX8CaptionDecodeChannel60
   int RedrawWindow(int window, int top, int rows, bool rollUp);
   bool DrawRow(int window, int memory, int row, int top);
   int RollUpRows();
-  void PenStyleOf(CellAttributes word, PenAttributes* attributes, PenColor* color);
   CellAttributes WordAt(int memory, int row, int column);
   // One command as one service block of the service: build writes it.
   template <typename Build>

@@ -657,6 +657,51 @@ TEST(ChannelHandlers, APACAboveTheWindowDrawsItAgain) {
   }
 }
 
+// The cells a decoder shows, each with the pen style it was written with.
+std::string StyledScreen(const Screen708& rx) {
+  std::string s;
+  char t[32];
+  for (int r = 0; r < 15; ++r) {
+    for (int c = 0; c < 32; ++c) {
+      uint32_t style = 0;
+      const uint16_t code = rx.Cell(r, c, &style);
+      if (code == 0) continue;
+      std::snprintf(t, sizeof t, "%d,%d:%X/%X ", r, c, code, style);
+      s += t;
+    }
+  }
+  return s;
+}
+
+// Rows built bottom-up are drawn again at each PAC above them; the caption
+// shown must be the one built top-down, characters and pen styles alike:
+// colours, italics, underline, flash, mid-row codes, an indent and an
+// extended character.
+TEST(ChannelHandlers, ACaptionDrawnAgainLooksAsOneBuiltTopDown) {
+  const std::vector<std::vector<int>> rows = {
+      {0x1366, 0x5879, 0x112F, 0x5A00},                  // row 13 cyan "Xy", italics underline "Z"
+      {0x144B, 0x4500, 0x1221, 0x1428, 0x5100},          // row 14 yellow underline "É", flash "Q"
+      {0x1472, 0x6162, 0x1128, 0x6364, 0x1139, 0x6500},  // row 15 column 5 "ab", red "cd", TSP, "e"
+  };
+  std::string screens[2], texts[2];
+  for (int order = 0; order < 2; ++order) {
+    Channel cc1(0);
+    cc1.Feed({0x1420, 0x142E});
+    for (int i = 0; i < 3; ++i) cc1.Feed(rows[order == 0 ? i : 2 - i]);
+    cc1.Feed(0x14, 0x2F);
+    Screen708 rx;
+    uint8_t b[40];
+    int n;
+    while ((n = cc1.GetServiceBlock(b)) > 0) rx.Feed(b + 1, n - 1);
+    screens[order] = StyledScreen(rx);
+    for (int r = 13; r <= 15; ++r)
+      for (int c = 1; c <= 32; ++c) texts[order] += static_cast<char>(cc1.GetChar(r, c, nullptr) + 1);
+  }
+  ASSERT_EQ(texts[0], texts[1]);
+  EXPECT_EQ(screens[0], screens[1]);
+  EXPECT_NE(std::string::npos, screens[0].find("C9/"));  // the E acute itself
+}
+
 // A whole screen drawn again fits the service-block queue, with four full
 // rows and their commands still queued.
 TEST(ChannelHandlers, ARedrawFitsABusyQueue) {
@@ -793,10 +838,11 @@ TEST(ChannelHandlers, CommandsWithNoPreambleAddressCode) {
       // the base row (99 percent), the pen onto its last row.
       {"after a roll-up command", {0x1426, 0x142D}, {0x4848},
        {"27 98 3B E3 00 62 1F 10", "23 92 02 00", "21 48", "21 48"}},
-      // Back to pop-on after paint-on on row 15: the caption being built on
-      // row 1 grows down to row 15, becomes current, and the pen goes there.
-      {"after RCL from paint-on", {0x1420, 0x1140, 0x5800, 0x1429, 0x1460, 0x4100, 0x1420},
-       {0x4200}, {"27 98 1B 00 00 0E 1F 10", "23 92 0E 01", "21 42"}},
+      // Back to pop-on after paint-on on row 15: the caption being built in
+      // yellow on row 1 grows down to row 15 and becomes current; its pen
+      // takes the style of that row of its memory, white, and goes there.
+      {"after RCL from paint-on", {0x1420, 0x114A, 0x5800, 0x1429, 0x1460, 0x4100, 0x1420},
+       {0x4200}, {"27 98 1B 00 00 0E 1F 10", white[1], "23 92 0E 01", "21 42"}},
       // Nothing 608 shows moves with no window: no 708 command either.
       {"backspace, DER and a tab offset", {}, {0x1421, 0x1424, 0x1721}, {}},
       {"backspace after EOC", {0x1420, 0x1460, 0x4141, 0x142F}, {0x1421}, {}},

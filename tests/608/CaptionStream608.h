@@ -1,6 +1,6 @@
 // A seeded generator of CC1 caption streams the way captioners send them:
 // pop-on captions (RCL, ENM, rows in any order with indents and colours,
-// EOC), roll-up (RU2 to RU4, carriage returns, base-row and depth changes
+// paint-on breaking in now and then, EOC), roll-up (RU2 to RU4, carriage returns, base-row and depth changes
 // both ways), paint-on over rows already written, every switch between the
 // three, and EDM at random. Text carries mid-row codes, special and extended
 // characters, backspaces, DER, tab offsets and background codes, and now
@@ -152,6 +152,11 @@ class CaptionStream608 {
       if (!Chance(8)) Pac(1 + Pick(15));
       Text(Length());
       if (Chance(15)) EndLine();  // the caption goes on in the next line
+      if (Chance(8)) {
+        // Paint-on breaks in; RCL resumes the caption being built.
+        PaintOn();
+        Control(0x20);
+      }
     }
     if (Chance(5)) Control(0x2C);
     Control(0x2F);  // EOC

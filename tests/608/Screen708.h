@@ -15,6 +15,7 @@
 class Screen708 : public PenCheck708 {
  public:
   enum { kRows = 15, kColumns = 32 };
+  static constexpr uint16_t kUnknown = 0xFFFF;
 
   struct Anchor {
     int point;  // 0-2 top, 3-5 middle, 6-8 bottom
@@ -58,9 +59,11 @@ class Screen708 : public PenCheck708 {
     return shown;
   }
 
-  // A window anchored at its bottom that is defined again with another row
-  // count keeps its rows where they are on the screen: it grows or shrinks at
-  // its top, as a roll-up caption's depth changes.
+  // A window anchored at its bottom that is defined again with more rows
+  // keeps its rows where they are on the screen: it grows at its top, as a
+  // roll-up caption's depth goes up. Which rows a window defined again with
+  // fewer rows keeps differs from one decoder to the next: what it still
+  // shows is marked unknown (shown as 0xFFFF) until it is cleared.
   void DefineWindow(int id, const WindowParameters* p) override {
     Win& w = win[id & 7];
     const bool existed = w.defined;
@@ -83,6 +86,11 @@ class Screen708 : public PenCheck708 {
       }
       w.row = row + grown < 0 ? 0 : row + grown;
       if (w.row >= w.rows) w.row = w.rows - 1;
+    }
+    if (existed && grown < 0) {
+      for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 64; ++c)
+          if (w.cells[r][c] != 0) w.cells[r][c] = kUnknown;
     }
     Anchor& a = anchor[id & 7];
     a.point = p->anchorPt;

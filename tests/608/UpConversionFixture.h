@@ -180,6 +180,8 @@ class UpConversionScreens : public UpConversionTest {
     int frames = 0;                   // frames played
     int quiet = 0;                    // of them, frames with nothing left queued: compared
     std::vector<std::string> differ;  // each frame that differs, both screens
+    std::string last608;              // the last 608 screen with text on it
+    bool drained = false;             // nothing left queued at the end
   };
 
  protected:
@@ -194,8 +196,8 @@ class UpConversionScreens : public UpConversionTest {
   }
 
   // The same for field-1 pairs as sent (odd parity included), one a frame.
-  Result ComparePairs(const std::vector<int>& pairs) {
-    sim().SetFrameRate(QRX8_FRAMERATE_2997);
+  Result ComparePairs(const std::vector<int>& pairs, int rate = QRX8_FRAMERATE_2997) {
+    sim().SetFrameRate(rate);
     for (int p : pairs) {
       kr9sim::Frame f;
       f.f1 = p;
@@ -235,7 +237,11 @@ class UpConversionScreens : public UpConversionTest {
     }
     Result result;
     const size_t n = s608.size();
+    const std::string blank(15 * 33, ' ');
     for (size_t i = 0; i < n; ++i) {
+      std::string text = s608[i];
+      for (size_t at = 32; at < text.size(); at += 33) text[at] = ' ';
+      if (text != blank) result.last608 = s608[i];
       if (!quiet[i]) continue;
       ++result.quiet;
       if (s708[i] != s608[i])
@@ -243,6 +249,7 @@ class UpConversionScreens : public UpConversionTest {
                                 s708[i]);
     }
     result.frames = static_cast<int>(n);
+    result.drained = n > 0 && quiet[n - 1];
     EXPECT_EQ(0, rx.unparsed);
     return result;
   }

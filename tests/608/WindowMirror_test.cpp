@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/608/CaptionStream608.h"
@@ -36,6 +37,7 @@ std::vector<int> SccLines(const std::string& text) {
 }
 
 void ExpectTheSameScreens(const UpConversionScreens::Result& r, const std::string& input) {
+  EXPECT_TRUE(r.drained) << "blocks are still queued at the end";
   EXPECT_EQ(0u, r.differ.size()) << r.differ.size() << " of " << r.frames
                                  << " frames differ; the input:\n"
                                  << input << "\nthe first:\n"
@@ -45,6 +47,7 @@ void ExpectTheSameScreens(const UpConversionScreens::Result& r, const std::strin
 struct Order {
   const char* what;
   const char* scc;
+  const char* row15 = nullptr;  // the end of 608 row 15 as last shown; null: not checked
 };
 
 // 30 letters A-Z, a-d: row 15 then reaches column 30.
@@ -78,6 +81,11 @@ const Order kOrders[] = {
     {"after RDC", "9429 9429 c8c8 c8c8"},
     {"after a roll-up command", "9426 9426 94ad 94ad c8c8 c8c8"},
 
+    // RCL resumes a caption being built after paint-on on a row above it:
+    // the characters go to the caption, on the paint-on row.
+    {"pop-on resumed above its window after paint-on",
+     "9420 9420 9470 9470 c1c1 / 9429 9429 9140 9140 c2c2 / 9420 9420 4343 942f 942f"},
+
     // Paint-on while a pop-on caption is on screen writes into that caption.
     {"paint-on over a shown caption",
      "9420 9420 9470 9470 c1c1 c1c1 942f 942f / 9429 9429 9470 9470 c2c2"},
@@ -92,26 +100,37 @@ const Order kOrders[] = {
     // A backspace, an extended character and DER right after a character
     // written in column 32.
     {"typo fixed on the last column",
-     "9420 9420 9470 9470 " LETTERS30 "79f8 94a1 94a1 7a80 942f 942f"},
+     "9420 9420 9470 9470 " LETTERS30 "79f8 94a1 94a1 7a80 942f 942f", "dyz"},
     {"extended character on the last column",
-     "9420 9420 9470 9470 " LETTERS30 "e5a2 92bf 92bf 942f 942f"},
-    {"paint-on: DER after the last column", "9429 9429 9470 9470 " LETTERS30 "79f8 94a4 94a4"},
+     "9420 9420 9470 9470 " LETTERS30 "e5a2 92bf 92bf 942f 942f", "de>"},
+    {"paint-on: DER after the last column", "9429 9429 9470 9470 " LETTERS30 "79f8 94a4 94a4",
+     "dyx"},
 };
 
-class WindowMirror : public UpConversionScreens, public testing::WithParamInterface<Order> {};
+// Each order at 29.97 and at 59.94, whose CDPs carry the fewest DTVCC bytes.
+class WindowMirror : public UpConversionScreens,
+                     public testing::WithParamInterface<std::tuple<Order, int>> {};
 
 TEST_P(WindowMirror, The708ScreenIsThe608Screen) {
-  const Order& o = GetParam();
-  ExpectTheSameScreens(ComparePairs(SccLines(o.scc)), o.scc);
+  const Order& o = std::get<0>(GetParam());
+  const Result r = ComparePairs(SccLines(o.scc), std::get<1>(GetParam()));
+  ExpectTheSameScreens(r, o.scc);
+  if (o.row15 == nullptr) return;
+  ASSERT_EQ(15u * 33, r.last608.size());
+  const std::string row15 = r.last608.substr(14 * 33, 32);
+  EXPECT_EQ(o.row15, row15.substr(32 - std::string(o.row15).size())) << row15;
 }
 
-INSTANTIATE_TEST_SUITE_P(FixedOrders, WindowMirror, testing::ValuesIn(kOrders),
-                         [](const testing::TestParamInfo<Order>& info) {
-                           std::string name;
-                           for (const char* c = info.param.what; *c != 0; ++c)
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    FixedOrders, WindowMirror,
+    testing::Combine(testing::ValuesIn(kOrders),
+                     testing::Values(QRX8_FRAMERATE_2997, QRX8_FRAMERATE_5994)),
+    [](const testing::TestParamInfo<std::tuple<Order, int>>& info) {
+      std::string name;
+      for (const char* c = std::get<0>(info.param).what; *c != 0; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      return name + (std::get<1>(info.param) == QRX8_FRAMERATE_5994 ? "At5994" : "At2997");
+    });
 
 // Seeded streams: a failing seed prints its words, to be cut down to a row
 // of the table above.
