@@ -40,7 +40,8 @@ void Refill(kr9sim::KR9Sim& sim, int rate, bool redraw) {
   sim.SetFrameRate(rate);
   g_card->EnableEvent(1, 12);
   const int* cycle = redraw ? kRedrawCycle : kCycle;
-  const int n = redraw ? sizeof kRedrawCycle / sizeof kRedrawCycle[0] : sizeof kCycle / sizeof kCycle[0];
+  const int n = static_cast<int>(redraw ? sizeof kRedrawCycle / sizeof kRedrawCycle[0]
+                                        : sizeof kCycle / sizeof kCycle[0]);
   for (int i = 0; i < kBatch; ++i) {
     kr9sim::Frame f;
     f.f1 = cycle[i % n];

@@ -675,7 +675,8 @@ bool CQRX8CaptionTranslatorChannel608to708::DrawRow(int window, int m, int row, 
     } else if (code == kCode608Placeholder) {
       out = Code708{cc708::kSpace, 0};
     } else if (code >= kCode608SpecialFirst && code <= kCode608SpecialLast) {
-      out = SpecialCharCode(cc608::kMidRowAndSpecialSet, static_cast<uint8_t>(0x30 + code - kCode608SpecialFirst));
+      out = SpecialCharCode(cc608::kMidRowAndSpecialSet,
+                            static_cast<uint8_t>(0x30 + code - kCode608SpecialFirst));
     } else if (code >= 0x20 && code <= 0x7F) {
       Translate608Char(code, &out.code, &out.ext);
     }
@@ -1125,7 +1126,7 @@ int CQRX8CaptionTranslatorChannel608to708::Send708DefineWindow(int service, int 
     SentPen& pen = sent[window];
     const uint8_t bit = static_cast<uint8_t>(1u << window);
     if (!(windowsSent & bit)) {
-      pen = SentPen{0, 0, 0, false, false, {}, {}};  // a new window: pen at 0, 0, style the window's
+      pen = SentPen{0, 0, 0, false, false, {}, {}};  // a new window: pen at 0, 0
     } else {
       // Decoders differ on the pen of a window anchored at its bottom whose
       // rows change, and of one that shrinks below it; a pen style takes over.

@@ -622,6 +622,26 @@ TEST(ChannelHandlers, PaintOnWindowIsVisibleFromItsFirstPAC) {
   EXPECT_EQ(Blocks{"22 8C 01"}, cc1.Blocks());
 }
 
+// The blocks CC1 sends for some pairs after others whose blocks are not
+// compared.
+struct BlocksCase {
+  const char* name;
+  std::vector<int> before;
+  std::vector<int> pairs;
+  Blocks blocks;
+};
+
+void ExpectBlocks(const std::vector<BlocksCase>& cases) {
+  for (const BlocksCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Channel cc1(0);
+    cc1.Feed(c.before);
+    cc1.Drop();
+    cc1.Feed(c.pairs);
+    EXPECT_EQ(c.blocks, cc1.Blocks());
+  }
+}
+
 // A preamble address code to a row above a window that holds text moves
 // the window's top, and a 708 window keeps its text by window row: the
 // window is drawn again from the 608 memory, every row on its own screen row
@@ -629,32 +649,18 @@ TEST(ChannelHandlers, PaintOnWindowIsVisibleFromItsFirstPAC) {
 // cursor. The commands go packed, at most 15 bytes a block (a CDP at 59.94
 // carries 18 DTVCC bytes: packet header, block header, closing null header).
 TEST(ChannelHandlers, APACAboveTheWindowDrawsItAgain) {
-  struct Case {
-    const char* name;
-    std::vector<int> before;  // blocks not compared
-    int pac;
-    Blocks blocks;
-  };
-  const std::vector<Case> cases = {
+  ExpectBlocks({
       // DF0 at row 14 (65) with 2 rows, CLW, "A" on window row 1, pen to 0, 0.
-      {"one row, then the row above", {0x1420, 0x1460, 0x4100}, 0x1440,
+      {"one row, then the row above", {0x1420, 0x1460, 0x4100}, {0x1440},
        {"2D 98 1B 41 00 01 1F 10 88 01 92 01 00 41", "23 92 00 00"}},
       // A yellow row of an E acute, a mid-row red underline and "B", then a
       // PAC for row 13: the row's styles go again with it, the E acute as
       // itself (not its fallback), and the pen takes row 13's white.
       {"styles and an extended character", {0x1420, 0x146A, 0x4500, 0x1221, 0x1129, 0x4200},
-       0x1360,
-       {"2F 98 1B 3C 00 02 1F 10 88 01 92 02 00 90 05 03", "2E 91 3C 00 3C C9 20 90 05 43 91 30 00 30 42",
-        "2A 90 05 03 91 3F 00 3F 92 00 00"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Channel cc1(0);
-    cc1.Feed(c.before);
-    cc1.Drop();
-    cc1.Feed(static_cast<uint8_t>(c.pac >> 8), static_cast<uint8_t>(c.pac));
-    EXPECT_EQ(c.blocks, cc1.Blocks());
-  }
+       {0x1360},
+       {"2F 98 1B 3C 00 02 1F 10 88 01 92 02 00 90 05 03",
+        "2E 91 3C 00 3C C9 20 90 05 43 91 30 00 30 42", "2A 90 05 03 91 3F 00 3F 92 00 00"}},
+  });
 }
 
 // The cells a decoder shows, each with the pen style it was written with.
@@ -695,7 +701,8 @@ TEST(ChannelHandlers, ACaptionDrawnAgainLooksAsOneBuiltTopDown) {
     while ((n = cc1.GetServiceBlock(b)) > 0) rx.Feed(b + 1, n - 1);
     screens[order] = StyledScreen(rx);
     for (int r = 13; r <= 15; ++r)
-      for (int c = 1; c <= 32; ++c) texts[order] += static_cast<char>(cc1.GetChar(r, c, nullptr) + 1);
+      for (int c = 1; c <= 32; ++c)
+        texts[order] += static_cast<char>(cc1.GetChar(r, c, nullptr) + 1);
   }
   ASSERT_EQ(texts[0], texts[1]);
   EXPECT_EQ(screens[0], screens[1]);
@@ -778,35 +785,21 @@ TEST(ChannelHandlers, RollUpFromPopOnOrPaintOnDeletesEveryWindow) {
 // decoder keeps of a shrinking window. A deeper one than the base row allows
 // keeps the rows the base row allows, as the 608 memory does.
 TEST(ChannelHandlers, RollUpDepthChanges) {
-  struct Case {
-    const char* name;
-    std::vector<int> before;  // blocks not compared
-    int rollUp;
-    Blocks blocks;
-  };
-  const std::vector<Case> cases = {
+  ExpectBlocks({
       // RU3 with A, B, C on rows 13 to 15, then RU2: DF0 two rows at 99
       // percent, CLW, B and C on window rows 0 and 1; the pen is at the
       // cursor already.
       {"three rows down to two",
        {0x1426, 0x1460, 0x4100, 0x142D, 0x4200, 0x142D, 0x4300},
-       0x1425,
+       {0x1425},
        {"2D 98 3B E3 00 61 1F 10 88 01 92 00 00 42", "24 92 01 00 43"}},
       // RU2 on base row 2 (a PAC for row 2), then RU3: still two rows.
-      {"up with the base row too high", {0x1425, 0x142D, 0x1170, 0x4100}, 0x1426,
+      {"up with the base row too high", {0x1425, 0x142D, 0x1170, 0x4100}, {0x1426},
        {"27 98 3B 8C 00 61 1F 10", "23 90 05 03", "24 91 3F 00 3F", "23 92 01 01"}},
       // On base row 15 a deeper window grows as the Part's bytes have it.
-      {"two rows up to three", {0x1425, 0x1460, 0x4100}, 0x1426,
+      {"two rows up to three", {0x1425, 0x1460, 0x4100}, {0x1426},
        {"27 98 3B E3 00 62 1F 10", "23 90 05 03", "24 91 3F 00 3F", "23 92 02 01"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Channel cc1(0);
-    cc1.Feed(c.before);
-    cc1.Drop();
-    cc1.Feed(static_cast<uint8_t>(c.rollUp >> 8), static_cast<uint8_t>(c.rollUp));
-    EXPECT_EQ(c.blocks, cc1.Blocks());
-  }
+  });
 }
 
 // Characters, mid-row codes, backspace, DER and tab offsets act on the
@@ -817,13 +810,7 @@ TEST(ChannelHandlers, RollUpDepthChanges) {
 // first.
 TEST(ChannelHandlers, CommandsWithNoPreambleAddressCode) {
   const Blocks white = {"23 90 05 03", "24 91 3F 00 3F"};
-  struct Case {
-    const char* name;
-    std::vector<int> before;  // blocks not compared
-    std::vector<int> pairs;
-    Blocks blocks;
-  };
-  const std::vector<Case> cases = {
+  ExpectBlocks({
       // DF0 hidden on row 15 (70), pen style 4; SPA, SPC, SPL 0 0.
       {"pop-on, first character", {}, {0x4100},
        {"27 98 1B 46 00 00 1F 14", white[0], white[1], "23 92 00 00", "21 41"}},
@@ -846,15 +833,7 @@ TEST(ChannelHandlers, CommandsWithNoPreambleAddressCode) {
       // Nothing 608 shows moves with no window: no 708 command either.
       {"backspace, DER and a tab offset", {}, {0x1421, 0x1424, 0x1721}, {}},
       {"backspace after EOC", {0x1420, 0x1460, 0x4141, 0x142F}, {0x1421}, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Channel cc1(0);
-    cc1.Feed(c.before);
-    cc1.Drop();
-    cc1.Feed(c.pairs);
-    EXPECT_EQ(c.blocks, cc1.Blocks());
-  }
+  });
 }
 
 // Paint-on after roll-up goes on in the roll-up window and grows it from the

@@ -1,13 +1,14 @@
 // A seeded generator of CC1 caption streams the way captioners send them:
 // pop-on captions (RCL, ENM, rows in any order with indents and colours,
-// paint-on breaking in now and then, EOC), roll-up (RU2 to RU4, carriage returns, base-row and depth changes
-// both ways), paint-on over rows already written, every switch between the
-// three, and EDM at random. Text carries mid-row codes, special and extended
-// characters, backspaces, DER, tab offsets and background codes, and now
-// and then goes out with no preamble address code before it. Control codes
-// are sent twice, as on air. The stream is field-1 pairs as sent (odd parity
-// included), one a frame: each line of pairs is followed by null pairs, as an
-// SCC file plays. The same seed gives the same stream with every compiler.
+// paint-on breaking in now and then, EOC), roll-up (RU2 to RU4, carriage
+// returns, base-row and depth changes both ways), paint-on over rows already
+// written, every switch between the three, and EDM at random. Text carries
+// mid-row codes, special and extended characters, backspaces, DER, tab
+// offsets and background codes, and now and then goes out with no preamble
+// address code before it. Control codes are sent twice, as on air. The
+// stream is field-1 pairs as sent (odd parity included), one a frame: each
+// line of pairs is followed by null pairs, as an SCC file plays. The same
+// seed gives the same stream with every compiler.
 #pragma once
 
 #include <cstdint>

@@ -105,7 +105,8 @@ TEST(LastColumn, EveryCharacterLandsWhereThe608CursorWroteIt) {
       // Reached by a tab offset, column 32 is cleared with column 31 (both
       // empty here: a transparent space, then the backspace over 31).
       {"backspace at column 32 after a tab offset", 0,
-       {0x1420, 0x147E, 'X' << 8 | 'Y', 0x1721, 0x1421}, {28, 29, 31}, std::string(28, ' ') + "XY  "},
+       {0x1420, 0x147E, 'X' << 8 | 'Y', 0x1721, 0x1421}, {28, 29, 31},
+       std::string(28, ' ') + "XY  "},
       // Right after the "6" the cursor stands past it: nothing to delete.
       {"delete to end of row at column 32", 0,
        kPopOnRow15 + Text(k31 + "56") + std::vector<int>{0x1424},

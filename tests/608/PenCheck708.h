@@ -1,9 +1,9 @@
-// A CEA-708 receiver for the tests: the project's service parser, with the
-// pen and the cells of every window followed the way a decoder follows them.
-// Each character is recorded with the window, row and column it was written
-// at, and each cell keeps the pen style it was written with; one written at or past the window's column count is counted as lost
-// (decoders wrap it, scroll the window or drop it), one on a row below the
-// window's last row as below.
+// A CEA-708 receiver for the tests: the project's service parser, with the pen
+// and the cells of every window followed the way a decoder follows them. Each
+// character is recorded with the window, row and column it was written at, and
+// each cell keeps the pen style it was written with; one written at or past the
+// window's column count is counted as lost (decoders wrap it, scroll the window
+// or drop it), one on a row below the window's last row as below.
 #pragma once
 
 #include <cstdint>

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "caption/608/CQRX8CaptionTranslator608to708.h"
@@ -23,6 +25,22 @@
 inline std::string CaptionPacket(const std::vector<uint8_t>& cdp) {
   if (cdp.size() < 9) return "?";
   return testsupport::Hex(testsupport::DtvccBytes(cdp));
+}
+
+// The service blocks of a CDP's caption channel packet (services 1 to 6,
+// one-byte headers), each as its service number and command bytes.
+inline std::vector<std::pair<int, std::vector<uint8_t>>> ServiceBlocks(
+    const std::vector<uint8_t>& cdp) {
+  std::vector<std::pair<int, std::vector<uint8_t>>> blocks;
+  const std::vector<uint8_t> packet = testsupport::DtvccBytes(cdp);
+  for (size_t i = 1; i < packet.size() && packet[i] != 0;) {
+    const size_t size = packet[i] & 0x1F;
+    const size_t end = std::min(packet.size(), i + 1 + size);
+    blocks.emplace_back(packet[i] >> 5,
+                        std::vector<uint8_t>(packet.begin() + i + 1, packet.begin() + end));
+    i += 1 + size;
+  }
+  return blocks;
 }
 
 class UpConversionTest : public testing::Test {
@@ -55,6 +73,18 @@ class UpConversionTest : public testing::Test {
     return 1;
   }
 
+  // 200 frames of null pairs, each played with step(): they carry out what
+  // is still queued.
+  template <typename Step>
+  void PlayNullPairs(Step step) {
+    for (int i = 0; i < 200; ++i) {
+      kr9sim::Frame f;
+      f.f1 = 0x8080;
+      sim().AddFrame(f);
+      step();
+    }
+  }
+
   // Plays field-1 pairs, one a frame, and returns the caption channel
   // packet of each CDP the card received, in order.
   std::vector<std::string> PlayField1(const std::vector<int>& pairs) {
@@ -80,21 +110,12 @@ class UpConversionTest : public testing::Test {
         << error;
     for (int i = 0; i < frames && sim().PendingFrames() > 0; ++i) Frame();
     if (sim().PendingFrames() == 0) {
-      for (int i = 0; i < 200; ++i) {  // null pairs carry out what is still queued
-        kr9sim::Frame f;
-        f.f1 = 0x8080;
-        sim().AddFrame(f);
-        Frame();
-      }
+      PlayNullPairs([this] { Frame(); });
     }
     for (const kr9sim::Packet& p : sim().Packets()) {
-      const std::vector<uint8_t> packet = testsupport::HexBytes(CaptionPacket(p.cdp));
-      for (size_t i = 1; i < packet.size() && packet[i] != 0;) {
-        const int service = packet[i] >> 5;
-        const size_t size = packet[i] & 0x1F;
-        ASSERT_TRUE(service >= 1 && service <= 6 && i + 1 + size <= packet.size());
-        rx[service].Feed(packet.data() + i + 1, static_cast<int>(size));
-        i += 1 + size;
+      for (const auto& b : ServiceBlocks(p.cdp)) {
+        ASSERT_TRUE(b.first >= 1 && b.first <= 6);
+        rx[b.first].Feed(b.second.data(), static_cast<int>(b.second.size()));
       }
     }
   }
@@ -216,25 +237,15 @@ class UpConversionScreens : public UpConversionTest {
     auto step = [&]() {
       Frame();
       const std::vector<kr9sim::Packet>& out = sim().Packets();
-      for (; fed < out.size(); ++fed) {
-        const std::vector<uint8_t> packet = testsupport::HexBytes(CaptionPacket(out[fed].cdp));
-        for (size_t i = 1; i < packet.size() && packet[i] != 0;) {
-          const size_t size = packet[i] & 0x1F;
-          if (packet[i] >> 5 == 1) rx.Feed(packet.data() + i + 1, static_cast<int>(size));
-          i += 1 + size;
-        }
-      }
+      for (; fed < out.size(); ++fed)
+        for (const auto& b : ServiceBlocks(out[fed].cdp))
+          if (b.first == 1) rx.Feed(b.second.data(), static_cast<int>(b.second.size()));
       s608.push_back(Screen608(cc1));
       s708.push_back(ScreenOf708(rx, kept));
       quiet.push_back(cc1.PeekServiceBlock(nullptr, nullptr, nullptr, nullptr) == 0);
     };
     while (sim().PendingFrames() > 0) step();
-    for (int i = 0; i < 200; ++i) {  // null pairs carry out what is still queued
-      kr9sim::Frame f;
-      f.f1 = 0x8080;
-      sim().AddFrame(f);
-      step();
-    }
+    PlayNullPairs(step);
     Result result;
     const size_t n = s608.size();
     const std::string blank(15 * 33, ' ');

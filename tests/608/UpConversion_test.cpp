@@ -249,24 +249,15 @@ TEST_F(UpConversionTest, AFilmsPopOnCaptionsArriveWholeInService1) {
       << error;
   testing::internal::CaptureStdout();
   while (sim().PendingFrames() > 0) Frame();
-  for (int i = 0; i < 200; ++i) {  // null pairs carry out what is still queued
-    kr9sim::Frame f;
-    f.f1 = 0x8080;
-    sim().AddFrame(f);
-    Frame();
-  }
+  PlayNullPairs([this] { Frame(); });
   EXPECT_EQ("", testing::internal::GetCapturedStdout());  // no refusal, no full queue
 
   std::string text;
   int displays = 0;
   for (const kr9sim::Packet& p : sim().Packets()) {
-    const std::vector<uint8_t> packet = HexBytes(CaptionPacket(p.cdp));
-    for (size_t i = 1; i < packet.size() && packet[i] != 0;) {
-      ASSERT_EQ(1, packet[i] >> 5) << "service";
-      const size_t size = packet[i] & 0x1F;
-      Walk708(std::vector<uint8_t>(packet.begin() + i + 1, packet.begin() + i + 1 + size), &text,
-              &displays);
-      i += 1 + size;
+    for (const auto& b : ServiceBlocks(p.cdp)) {
+      ASSERT_EQ(1, b.first) << "service";
+      Walk708(b.second, &text, &displays);
     }
   }
   EXPECT_EQ(Scc608Text(scc), text);
