@@ -91,6 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PlayCase{"UpConversion", "board opened=1 conversion=2 rate=4 standard=5\nframe buffer=1\nscc tos.scc\n",
                  "", 1},
+        // Every caption style, windows drawn again from the 608 memory among them.
+        PlayCase{"UpConversionEveryFeature",
+                 "board opened=1 conversion=2 rate=4 standard=5\nframe buffer=1\n"
+                 "scc 608-all-features.scc\n",
+                 "", 1},
         PlayCase{"CrossDown",
                  "board opened=1 conversion=4 rate=4 standard=5\nframe field=0 inbuf=0\n"
                  "mcc captions-test_708.mcc\n",
