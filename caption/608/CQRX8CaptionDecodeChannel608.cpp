@@ -312,17 +312,16 @@ int CQRX8CaptionDecodeChannel608::GetCellAttributes(int memory, int row, int col
   if (attributes == nullptr || memory < 0 || memory > 1 || row < 1 || row > kRows ||
       column < 1 || column > kColumns)
     return 0;
-  for (int c = column; c >= 0; --c) {
-    const CellAttributes a = attrMemory[memory][row][c];
-    if (a & cell_attr::kExplicit) {
-      *attributes = a;
-      return 1;
-    }
-  }
-  CellAttributes a = 0;
-  SetDefaultAttributes(&a);
-  *attributes = a | cell_attr::kExplicit;
+  *attributes = WordInForce(memory, row, column);
   return 1;
+}
+
+CellAttributes CQRX8CaptionDecodeChannel608::WordInForce(int m, int row, int column) {
+  for (int c = column; c >= 0; --c)
+    if (attrMemory[m][row][c] & cell_attr::kExplicit) return attrMemory[m][row][c];
+  CellAttributes word = 0;
+  SetDefaultAttributes(&word);
+  return word | cell_attr::kExplicit;
 }
 
 int CQRX8CaptionDecodeChannel608::SetDebugFlags(uint32_t flags) {

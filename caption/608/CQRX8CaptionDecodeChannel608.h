@@ -91,6 +91,10 @@ class CQRX8CaptionDecodeChannel608 {
   // that cell of the edit memory is the one just written, so that a
   // backspace clears it alone and DER finds nothing after the cursor.
   bool LastColumnWritten();
+  // The attribute word in force at a cell of memory m, column 0 (the row
+  // start) to 32: the first explicit word from the column leftwards, or the
+  // default word; the explicit bit always set.
+  CellAttributes WordInForce(int m, int row, int column);
   // Characters, attribute words and extended characters of cells [from, to]
   // of a row of memory m back to empty.
   void ClearCells(int m, int row, int from, int to);

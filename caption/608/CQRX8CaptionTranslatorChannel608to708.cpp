@@ -61,6 +61,10 @@ int TopRowOf(const WindowParameters& p) {
   return top;
 }
 
+// anchorV of a roll-up window whose last row is 608 row baseRow: a
+// percentage of the screen, the window anchored at its lower left corner.
+int RollUpAnchor(int baseRow) { return baseRow * 100 / 15 - 1; }
+
 void ItalicsAndUnderlineOf(CellAttributes word, PenAttributes* a) {
   a->italics = (word & cell_attr::kItalics) ? 1 : 0;
   a->underline = (word & cell_attr::kUnderline) ? 1 : 0;
@@ -511,7 +515,7 @@ int CQRX8CaptionTranslatorChannel608to708::DefineAtCursor(int window) {
   WindowParameters& p = info.windowParameters;
   if (IsRollUpMode(captionMode)) {
     p.rowCount = RollUpRows();
-    p.anchorV = rollUpBaseRow * 100 / 15 - 1;
+    p.anchorV = RollUpAnchor(rollUpBaseRow);
   } else {
     p.rowCount = 1;
     p.anchorV = (cursorRow - 1) * 5;
@@ -539,7 +543,7 @@ void CQRX8CaptionTranslatorChannel608to708::PlaceWindow(int window) {
   WindowParameters& p = windows[window].windowParameters;
   if (IsRollUpMode(captionMode)) {
     const int rows = RollUpRows();
-    const int anchor = rollUpBaseRow * 100 / 15 - 1;
+    const int anchor = RollUpAnchor(rollUpBaseRow);
     if (p.anchorPt == 6 && p.relativePos == 1 && p.anchorV == anchor && p.rowCount == rows) return;
     if (p.rowCount != rows) {
       RedrawWindow(window, rollUpBaseRow - rows, rows, true);
@@ -585,14 +589,6 @@ int CQRX8CaptionTranslatorChannel608to708::PrepareWindow(bool define) {
 
 // ---- redrawing a window from the 608 memory ----
 
-CellAttributes CQRX8CaptionTranslatorChannel608to708::WordAt(int memory, int row, int column) {
-  for (int c = column; c >= 0; --c)
-    if (attrMemory[memory][row][c] & cell_attr::kExplicit) return attrMemory[memory][row][c];
-  CellAttributes word = 0;
-  SetDefaultAttributes(&word);
-  return word | cell_attr::kExplicit;
-}
-
 // The pen style of a cell of the memory, sent where the window's pen has
 // another. The cell of a mid-row code or Flash On shows as a space in the
 // style before it, as the incremental translation sends it.
@@ -600,7 +596,7 @@ void CQRX8CaptionTranslatorChannel608to708::SendStyleAt(int window, int memory, 
                                                         int column) {
   const bool placeholder = charMemory[memory][row][column] == kCode608Placeholder;
   CaptionWindowInfo& info = windows[window];
-  const CellAttributes word = WordAt(memory, row, placeholder ? column - 1 : column);
+  const CellAttributes word = WordInForce(memory, row, placeholder ? column - 1 : column);
   InitPenAttributes(&info.penAttributes, captionMode);
   ItalicsAndUnderlineOf(word, &info.penAttributes);
   PenColorOf(word, &info.penColor);
@@ -635,12 +631,11 @@ int CQRX8CaptionTranslatorChannel608to708::RedrawWindow(int window, int top, int
   WindowParameters& p = info.windowParameters;
   p.anchorPt = rollUp ? 6 : 0;
   p.relativePos = rollUp ? 1 : 0;
-  p.anchorV = rollUp ? (last + 1) * 100 / 15 - 1 : first * 5;
+  p.anchorV = rollUp ? RollUpAnchor(last + 1) : first * 5;
   p.rowCount = last - first + 1;
   if (!rollUp) p.penStyleID = 0;
 
   packing = true;
-  packService = serviceNumber;
   Send708DefineWindow(serviceNumber, window, &p);
   Send708ClearWindows(serviceNumber, static_cast<uint8_t>(1u << window));
   bool text = false;
@@ -690,7 +685,7 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608Characters(uint8_t c1, uint8_
                                                               const char** description) {
   // Exactly the bytes the 608 memory takes, in order; bytes below 0x20 are
   // no characters and must not reach the 708 stream as C0 codes.
-  const int w = c1 >= 0x20 || c2 >= 0x20 ? PrepareWindow(true) : GetCurrentWindowId();
+  const int w = c1 >= 0x20 || c2 >= 0x20 ? PrepareWindow(true) : -1;
   int column = cursorColumn;
   int r = Base::Parse608Characters(c1, c2, description);
   const uint8_t bytes[2] = {c1, c2};
@@ -709,7 +704,7 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608Characters(uint8_t c1, uint8_
 
 int CQRX8CaptionTranslatorChannel608to708::Parse608TabOffsetCommand(uint8_t c1, uint8_t c2,
                                                                     const char** description) {
-  const int w = IsTextChannel() ? GetCurrentWindowId() : PrepareWindow(false);
+  const int w = PrepareWindow(false);
   int r = Base::Parse608TabOffsetCommand(c1, c2, description);
   if (r && IsWindowDefined(w)) {
     ComputePenLocation(&windows[w].penLocation, w);
@@ -794,7 +789,7 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608PACCommand(uint8_t c1, uint8_
     WindowParameters& p = windows[w].windowParameters;
     p.anchorPt = 6;  // a paint-on caption may have anchored it at its top
     p.relativePos = 1;
-    p.anchorV = row * 100 / 15 - 1;  // percent of the screen, lower left anchor
+    p.anchorV = RollUpAnchor(row);
     p.rowCount = mode;
   } else {
     return r;
@@ -811,7 +806,7 @@ int CQRX8CaptionTranslatorChannel608to708::Parse608PACCommand(uint8_t c1, uint8_
 int CQRX8CaptionTranslatorChannel608to708::Parse608MidRowCommand(uint8_t c1, uint8_t c2,
                                                                  const char** description) {
   const int column = cursorColumn;
-  const int w = IsTextChannel() ? GetCurrentWindowId() : PrepareWindow(true);
+  const int w = PrepareWindow(true);
   int r = Base::Parse608MidRowCommand(c1, c2, description);
   if (r && IsWindowDefined(w)) {
     CaptionWindowInfo& info = windows[w];
@@ -870,10 +865,9 @@ int CQRX8CaptionTranslatorChannel608to708::DoBackspace() {
 
 int CQRX8CaptionTranslatorChannel608to708::DoDeleteToEndOfRow() {
   const bool past = LastColumnWritten();
-  int w = -1;
-  if (!IsTextChannel()) w = PrepareWindow(false);
+  int w = IsTextChannel() ? -1 : PrepareWindow(false);
   int r = Base::DoDeleteToEndOfRow();
-  if (IsTextChannel() && !GetCurrentEditWindow(&w, 0, nullptr)) return r;
+  if (IsTextChannel()) GetCurrentEditWindow(&w, 0, nullptr);
   // Right after a character on column 32 there is nothing to delete.
   if (past || !IsWindowDefined(w)) return r;
   SendPenTo(w, cursorColumn);
@@ -920,7 +914,7 @@ int CQRX8CaptionTranslatorChannel608to708::DoRollUp(int rows) {
 
 int CQRX8CaptionTranslatorChannel608to708::DoFlashOn() {
   const int column = cursorColumn;
-  const int w = IsTextChannel() ? GetCurrentWindowId() : PrepareWindow(true);
+  const int w = PrepareWindow(true);
   int r = Base::DoFlashOn();
   if (r && IsWindowDefined(w)) {
     ComputePenColor(&windows[w].penColor);
@@ -1047,8 +1041,7 @@ int CQRX8CaptionTranslatorChannel608to708::SendBlock(int service, Build build) {
   const int headerLength = dtvcc::HeaderLengthFor(service);
   int at = headerLength;
   if (!build(&at)) return 0;
-  return packing && service == packService ? PackBlock(service, headerLength, at)
-                                           : QueueBlock(service, headerLength, at);
+  return packing ? PackBlock(service, headerLength, at) : QueueBlock(service, headerLength, at);
 }
 
 // A redraw's commands go out a few to a block: each block must fit the
@@ -1070,11 +1063,11 @@ int CQRX8CaptionTranslatorChannel608to708::PackBlock(int service, int headerLeng
 
 int CQRX8CaptionTranslatorChannel608to708::FlushPack() {
   if (packed == 0) return 1;
-  const int headerLength = dtvcc::HeaderLengthFor(packService);
+  const int headerLength = dtvcc::HeaderLengthFor(serviceNumber);
   uint8_t* buffer = nullptr;
   encoder.GetPacketBuffer(&buffer, nullptr);
   std::memcpy(buffer + headerLength, pack, static_cast<size_t>(packed));
-  const int r = QueueBlock(packService, headerLength, headerLength + packed);
+  const int r = QueueBlock(serviceNumber, headerLength, headerLength + packed);
   packed = 0;
   return r;
 }

@@ -129,7 +129,6 @@ class CQRX8CaptionTranslatorChannel608to708 : public CQRX8CaptionDecodeChannel60
   SentPen sent[8] = {};
   // A redraw packs its commands into blocks of a few bytes each.
   bool packing = false;
-  int packService = 0;
   int packed = 0;
   uint8_t pack[dtvcc::kMaxBlockSize];
 
@@ -151,7 +150,6 @@ class CQRX8CaptionTranslatorChannel608to708 : public CQRX8CaptionDecodeChannel60
   int RedrawWindow(int window, int top, int rows, bool rollUp);
   bool DrawRow(int window, int memory, int row, int top);
   int RollUpRows();
-  CellAttributes WordAt(int memory, int row, int column);
   // One command as one service block of the service: build writes it.
   template <typename Build>
   int SendBlock(int service, Build build);

@@ -30,7 +30,6 @@ class PenCheck708 : public CQRX8Caption708Service {
     int columns;
     int row;
     int column;
-    uint32_t pen;            // the pen style, as Style() packs it
     uint16_t cells[16][64];  // code set << 8 | code; 0 empty
     uint32_t styles[16][64];  // the pen style each cell was written with
   };
@@ -88,7 +87,11 @@ class PenCheck708 : public CQRX8Caption708Service {
   void DefineWindow(int id, const WindowParameters* p) override {
     CQRX8Caption708Service::DefineWindow(id, p);
     Win& w = win[id & 7];
-    if (!w.defined) std::memset(&w, 0, sizeof w);  // a new window starts with its pen at 0, 0
+    if (!w.defined) {  // a new window starts with its pen at 0, 0 and no pen style set
+      std::memset(&w, 0, sizeof w);
+      penAttributes[id & 7] = PenAttributes{};
+      penColor[id & 7] = PenColor{};
+    }
     w.defined = true;
     w.justDefined = true;
     w.visible = p->visible != 0;
@@ -112,14 +115,10 @@ class PenCheck708 : public CQRX8Caption708Service {
   void SetPenAttributes(const PenAttributes* a) override {
     CQRX8Caption708Service::SetPenAttributes(a);
     penAttributes[currentWindow & 7] = *a;
-    Win& w = win[currentWindow & 7];
-    w.pen = Style(penAttributes[currentWindow & 7], penColor[currentWindow & 7]);
   }
   void SetPenColor(const PenColor* c) override {
     CQRX8Caption708Service::SetPenColor(c);
     penColor[currentWindow & 7] = *c;
-    Win& w = win[currentWindow & 7];
-    w.pen = Style(penAttributes[currentWindow & 7], penColor[currentWindow & 7]);
   }
   void DisplayWindows(uint8_t mask) override {
     CQRX8Caption708Service::DisplayWindows(mask);
@@ -151,7 +150,8 @@ class PenCheck708 : public CQRX8Caption708Service {
       // The transparent space (G2 0x20) leaves the cell empty.
       w.cells[w.row][w.column] =
           codeSet == 5 && code == 0x20 ? 0 : static_cast<uint16_t>(codeSet << 8 | code);
-      w.styles[w.row][w.column] = w.cells[w.row][w.column] ? w.pen : 0;
+      w.styles[w.row][w.column] =
+          w.cells[w.row][w.column] ? Style(penAttributes[currentWindow], penColor[currentWindow]) : 0;
     }
     ++w.column;
   }

@@ -64,6 +64,13 @@ class QueueLinkTest : public QueueTest {
     }
     return false;
   }
+  // Fills a queue with messages of a type no operation reads, of `words`
+  // words each; how many went in.
+  static int FillWithUnread(int q, size_t words) {
+    int sent = 0;
+    while (Send(q, 99, std::vector<int32_t>(words, sent))) ++sent;
+    return sent;
+  }
   // The polls of a queue filled with what the client never takes: the drop
   // says how many it took, and the manager's next change gets through.
   void ExpectAChangeAfterTheDrop(int dropped) {
@@ -332,8 +339,7 @@ TEST_P(UnreadTypeTest, UnreadMessagesOfAnyTypeDoNotKeepChangesOut) {
   if (GetParam().strayBody) {
     ASSERT_TRUE(Send(q, 35, {7, 1, 0, 0}));
   }
-  int sent = 0;
-  while (Send(q, 99, std::vector<int32_t>(GetParam().words, sent))) ++sent;
+  const int sent = FillWithUnread(q, GetParam().words);
   ASSERT_GT(sent, 600);
   ExpectAChangeAfterTheDrop(std::min(sent, MQClient::kMaxFoldedEvents));
   EXPECT_EQ(GetParam().strayBody, !TakeWords(q, 35).empty());
@@ -362,8 +368,7 @@ TEST_P(MetByTheDropTest, AChangeTheDropMeetsIsDelivered) {
   Connect();
   StartManager();
   const int q = factory->GetClientQ(kConverter);
-  int sent = 0;
-  while (Send(q, 99, std::vector<int32_t>(6, sent))) ++sent;
+  const int sent = FillWithUnread(q, 6);
   ASSERT_GT(sent, 600);
   const int room = 80;  // for the case's messages
   for (int i = 0; i < room; ++i) ASSERT_FALSE(TakeWords(q, 99).empty());
